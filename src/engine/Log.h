@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class LogLevel { Message, Warning, Error };
+
+// The debug log. One global switch silences it for the whole app; credentials are never passed here.
+class Log {
+ public:
+  using Sink = std::function<void(LogLevel, std::string_view)>;
+
+  static void Message(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+
+  static void SetEnabled(bool enabled);
+  static bool Enabled();
+
+  // Replaces where lines go (stderr by default); tests capture lines with it. Pass {} to restore.
+  static void SetSink(Sink sink);
+
+ private:
+  static void Write(LogLevel level, std::string_view text);
+};
+
+}  // namespace engine
