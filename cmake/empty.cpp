@@ -1,0 +1,1 @@
+// Keeps every layer library buildable while a folder is still empty.
