@@ -43,14 +43,10 @@ void Component::ResumeRoutine(std::coroutine_handle<> handle, const std::weak_pt
 }
 
 void Component::ReapFinishedRoutines() {
-  auto finished = [](const RunningRoutine& r) { return r.handle.done(); };
-  std::vector<RunningRoutine> done;
-  for (auto& r : routines_) {
-    if (finished(r)) done.push_back(std::move(r));
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const RunningRoutine& r) { return !r.handle; }),
-                  routines_.end());
+  auto firstDone = std::stable_partition(routines_.begin(), routines_.end(),
+                                         [](const RunningRoutine& r) { return !r.handle.done(); });
+  std::vector<RunningRoutine> done(std::make_move_iterator(firstDone), std::make_move_iterator(routines_.end()));
+  routines_.erase(firstDone, routines_.end());
   for (auto& r : done) r.handle.destroy();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 #include "engine/Transform.h"
 
 namespace engine {

@@ -100,7 +100,9 @@ struct NextFrame {
   void await_resume() const noexcept {}
 };
 
-// Sends a request and resumes with its response on the game thread.
+// Sends a request and resumes with its response on the game thread. Build the HttpRequest in a
+// named local before `co_await WebRequest(client, request)`: GCC 12 mis-destroys braced
+// temporaries inside a co_await expression.
 class WebRequest {
  public:
   WebRequest(HttpClient& client, HttpRequest request) : client_(client), request_(std::move(request)) {}
