@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "ranking/ScorePayloadCipher.h"
+#include "server/DailyRankIndex.h"
+#include "server/PasswordHasher.h"
+#include "server/ScoreStore.h"
+#include "server/ServerConfig.h"
+
+namespace critter_server {
+
+struct ServiceReply {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+};
+
+// What each route does, apart from HTTP itself: checks the request, talks to the store and
+// the rank boards, and builds the exact reply the game reads.
+class ScoreService {
+ public:
+  using Params = std::multimap<std::string, std::string>;
+  using Clock = std::function<std::int64_t()>;  // seconds since 1970-01-01 UTC
+
+  ScoreService(const ServerConfig& config, ScoreStore& store, Clock clock);
+
+  ServiceReply Login(const Params& form);
+  ServiceReply CreateUser(const std::string& jsonBody);
+  ServiceReply CreateUpdate(const std::string& authorization, const std::string& jsonBody);
+  ServiceReply DailyRank(const Params& query);
+  ServiceReply Health();
+
+  static std::int64_t DayOf(std::int64_t unixSeconds);
+
+ private:
+  std::string IssueTokenReply(const std::string& token) const;
+
+  ServerConfig config_;
+  ScoreStore& store_;
+  Clock clock_;
+  ScorePayloadCipher cipher_;
+  PasswordHasher hasher_;
+  DailyRankIndex ranks_;
+};
+
+}  // namespace critter_server

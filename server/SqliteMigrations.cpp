@@ -1,0 +1,77 @@
+#include "server/SqliteMigrations.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace critter_server {
+namespace {
+
+// Step N takes a file from version N-1 to N. Append new steps; never edit a shipped one.
+const char* const kSteps[] = {
+    // 1: accounts, their tokens, every submission, and each player's best per day and mode.
+    R"sql(
+    CREATE TABLE accounts (
+      id            INTEGER PRIMARY KEY,
+      name          TEXT NOT NULL UNIQUE,
+      zoid          TEXT NOT NULL UNIQUE,
+      display_name  TEXT NOT NULL,
+      password_hash TEXT NOT NULL,
+      created_at    INTEGER NOT NULL
+    );
+    CREATE TABLE tokens (
+      id         INTEGER PRIMARY KEY,
+      token_hash BLOB NOT NULL UNIQUE,
+      account_id INTEGER NOT NULL REFERENCES accounts(id),
+      created_at INTEGER NOT NULL
+    );
+    CREATE INDEX tokens_by_account ON tokens(account_id, id);
+    CREATE TABLE scores (
+      id           INTEGER PRIMARY KEY,
+      account_id   INTEGER NOT NULL REFERENCES accounts(id),
+      day          INTEGER NOT NULL,
+      mode         INTEGER NOT NULL,
+      height       INTEGER NOT NULL,
+      count        INTEGER NOT NULL,
+      display_name TEXT NOT NULL,
+      client_time  TEXT NOT NULL,
+      received_at  INTEGER NOT NULL
+    );
+    CREATE INDEX scores_by_account ON scores(account_id);
+    CREATE TABLE daily_best (
+      day    INTEGER NOT NULL,
+      mode   INTEGER NOT NULL,
+      zoid   TEXT NOT NULL,
+      height INTEGER NOT NULL,
+      count  INTEGER NOT NULL,
+      PRIMARY KEY (day, mode, zoid)
+    ) WITHOUT ROWID;
+    )sql",
+};
+
+constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));
+
+}  // namespace
+
+int SqliteMigrations::LatestVersion() { return kStepCount; }
+
+void SqliteMigrations::Apply(SqliteConnection& connection) {
+  const int current = static_cast<int>(connection.QueryInt("PRAGMA user_version"));
+  if (current > kStepCount) {
+    throw std::runtime_error("database schema version " + std::to_string(current) +
+                             " is newer than this server (" + std::to_string(kStepCount) + ")");
+  }
+  for (int version = current + 1; version <= kStepCount; ++version) {
+    connection.Exec("BEGIN IMMEDIATE");
+    try {
+      connection.Exec(kSteps[version - 1]);
+      // PRAGMA takes no bound parameters; the value is this program's own counter.
+      connection.Exec(("PRAGMA user_version = " + std::to_string(version)).c_str());
+      connection.Exec("COMMIT");
+    } catch (...) {
+      connection.Exec("ROLLBACK");
+      throw;
+    }
+  }
+}
+
+}  // namespace critter_server
