@@ -191,9 +191,9 @@ def tapir(a):
            stroke=False)
     a.end()
     a.ell(-4, -74, 74, 40, "none", stroke=outline_of(black), collide=False)
+    a.poly([(58, -98), (60, -120), (74, -100)], black, r=4, collide=False)
+    a.line("M61,-112 l2,-5", white, sw=3)
     a.poly([(54, -104), (96, -96), (124, -70), (112, -54), (60, -46)], black, r=16)
-    a.poly([(60, -110), (62, -126), (74, -110)], black, r=4, collide=False)
-    a.line("M61,-118 l4,-4", white, sw=3)
     a.eye(86, -86, 5)
     del legs
 

@@ -44,24 +44,24 @@ def cat_head(a, cx, cy, r, fur, ear_inner, muzzle="#fbf6ee", nose="#e58c8c"):
 def cheetah(a):
     fur = "#edc16f"
     spot = "#3b2f27"
-    a.line("M-58,-90 C-84,-84 -88,-52 -84,-30 C-82,-24 -74,-24 -74,-34", fur, sw=13)
-    a.line("M-58,-90 C-84,-84 -88,-52 -84,-30", outline_of(fur), sw=2)
-    for t in (-60, -48, -38):
+    a.line("M-58,-78 C-84,-72 -88,-48 -84,-30 C-82,-24 -74,-24 -74,-34", outline_of(fur), sw=16)
+    a.line("M-58,-78 C-84,-72 -88,-48 -84,-30 C-82,-24 -74,-24 -74,-34", fur, sw=11)
+    for t in (-56, -46, -38):
         dot(a, -85, t, 4.5, spot)
-    paw_leg(a, -32, -84, 14, shade(fur))
-    paw_leg(a, 40, -84, 14, shade(fur))
-    legs = [a.rect(-46 - 7.5, -84, 15, 84, fur, r=6), a.rect(26 - 7.5, -84, 15, 84, fur, r=6)]
-    body = a.ell(-2, -90, 64, 22, fur)
+    paw_leg(a, -32, -72, 14, shade(fur))
+    paw_leg(a, 40, -72, 14, shade(fur))
+    legs = [a.rect(-46 - 7.5, -72, 15, 72, fur, r=6), a.rect(26 - 7.5, -72, 15, 72, fur, r=6)]
+    body = a.ell(-2, -78, 64, 22, fur)
     a.clip([body] + legs)
-    for x, y in ((-50, -96), (-36, -104), (-20, -98), (-4, -106), (12, -98), (28, -104), (44, -96), (-28, -84),
-                 (-10, -86), (8, -84), (26, -86), (-44, -84), (-46, -58), (-44, -36), (26, -60), (28, -38),
-                 (40, -86)):
+    for x, y in ((-50, -84), (-36, -92), (-20, -86), (-4, -94), (12, -86), (28, -92), (44, -84), (-28, -72),
+                 (-10, -74), (8, -72), (26, -74), (-44, -72), (-46, -58), (-44, -36), (26, -60), (28, -38),
+                 (40, -74)):
         dot(a, x, y, 4, spot)
-    a.ell(0, -72, 48, 6, light(fur, 0.5), stroke=False, collide=False)
+    a.ell(0, -60, 48, 6, light(fur, 0.5), stroke=False, collide=False)
     a.end()
-    head = cat_head(a, 74, -104, 20, fur, "#c98a5a")
+    head = cat_head(a, 74, -92, 20, fur, "#c98a5a")
     a.clip([head])
-    a.line("M78,-104 C80,-96 84,-90 88,-86", spot, sw=3)
+    a.line("M78,-92 C80,-84 84,-78 88,-74", spot, sw=3)
     a.end()
 
 
