@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+
+// Every tuning knob of the physics layer in one place. New scene worlds copy Defaults(); a scene
+// may adjust its own world through PhysicsWorld::SetSettings. Box2D's sleep thresholds themselves
+// are compile-time constants of the library (about 0.5 s below 1 cm/s and 2 deg/s).
+struct PhysicsSettings {
+  Vec2 gravity{0.0f, -9.81f};
+  // More iterations make tall stacks stiffer; 8/3 is Box2D's recommendation, stacking wants more.
+  int velocityIterations = 10;
+  int positionIterations = 4;
+  bool allowSleep = true;
+  bool continuousPhysics = true;
+
+  // Starting values of new bodies and shapes.
+  float defaultLinearDrag = 0.0f;
+  float defaultAngularDrag = 0.05f;
+  float defaultDensity = 1.0f;
+  float defaultFriction = 0.4f;
+  float defaultBounciness = 0.0f;
+
+  static PhysicsSettings& Defaults();
+};
+
+}  // namespace engine
