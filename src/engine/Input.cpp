@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text };
+enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Scroll };
 
 struct Event {
   EventKind kind;
@@ -24,6 +24,7 @@ struct State {
   bool mouseDown = false, mouseUp = false;
   std::array<bool, static_cast<size_t>(Key::Count)> held{}, down{}, up{};
   std::string text;
+  float scroll = 0;
 };
 
 State& S() {
@@ -47,6 +48,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && S().pointerHeld; 
 bool Input::GetMouseButtonDown(int button) { return button == 0 && S().mouseDown; }
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().mouseUp; }
 Vec2 Input::mousePosition() { return S().mouse; }
+float Input::mouseScrollDelta() { return S().scroll; }
 bool Input::GetKey(Key key) { return S().held[Index(key)]; }
 bool Input::GetKeyDown(Key key) { return S().down[Index(key)]; }
 bool Input::GetKeyUp(Key key) { return S().up[Index(key)]; }
@@ -59,6 +61,11 @@ void Input::PointerCancel() { S().queue.push_back({EventKind::Cancel, {}, Key::C
 void Input::KeyDown(Key key) { S().queue.push_back({EventKind::KeyDown, {}, key, {}}); }
 void Input::KeyUp(Key key) { S().queue.push_back({EventKind::KeyUp, {}, key, {}}); }
 void Input::TextInput(const std::string& utf8) { S().queue.push_back({EventKind::Text, {}, Key::Count, utf8}); }
+void Input::Scroll(float notches) {
+  Event e{EventKind::Scroll, {}, Key::Count, {}};
+  e.position = {0, notches};
+  S().queue.push_back(e);
+}
 bool Input::HasQueuedEvents() { return !S().queue.empty(); }
 
 void Input::Reset() { S() = State{}; }
@@ -69,6 +76,7 @@ void Input::BeginFrame() {
   s.down.fill(false);
   s.up.fill(false);
   s.text.clear();
+  s.scroll = 0;
   s.touch.deltaPosition = {};
 
   // A touch that ended last frame is gone now.
@@ -130,6 +138,9 @@ void Input::BeginFrame() {
         break;
       case EventKind::Text:
         s.text += e.text;
+        break;
+      case EventKind::Scroll:
+        s.scroll += e.position.y;
         break;
     }
     s.queue.pop_front();

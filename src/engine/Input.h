@@ -29,6 +29,8 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   static Vec2 mousePosition();
+  // Mouse wheel this frame, in notches; positive = away from the user (scroll up).
+  static float mouseScrollDelta();
 
   static bool GetKey(Key key);
   static bool GetKeyDown(Key key);
@@ -45,6 +47,7 @@ class Input {
   static void KeyDown(Key key);
   static void KeyUp(Key key);
   static void TextInput(const std::string& utf8);
+  static void Scroll(float notches);
 
   // Engine side: applies queued events for the new frame.
   static void BeginFrame();

@@ -1,0 +1,3 @@
+#include "engine/ui/CanvasGroup.h"
+
+// CanvasGroup is plain data read by the draw builder and the event system.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+class GameObject;
+
+// Routes the pointer to UI widgets once per frame: enter/exit, down, up, click (down and up on the
+// same widget), drag and wheel. One event system is current at a time; a second one stays idle.
+// The pointer ray cast is static and works without one.
+class EventSystem : public Component {
+ public:
+  // Movement (pixels) before a press turns into a drag; on a finger that is about 1 mm.
+  static float DragThreshold();
+
+  // Every object under the point whose graphic accepts hits, topmost first.
+  static std::vector<GameObject*> RaycastAll(Vec2 screenPosition);
+  static bool IsPointerOverUI(Vec2 screenPosition);
+  // At the current pointer position.
+  static bool IsPointerOverUI();
+
+  static EventSystem* current();
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // The widget holding the pointer, if any.
+  GameObject* pressedObject() const;
+
+ private:
+  struct Target {
+    Ref<Component> component;
+    PointerHandler* handler() const;
+  };
+  enum class Role { Press, Drag, Scroll };
+  static Target FindHandler(const std::vector<GameObject*>& hits, Role role);
+
+  void Release(bool cancelled, Vec2 position);
+
+  Target hovered_;
+  Target pressed_;
+  Target dragTarget_;
+  bool pointerHeld_ = false;
+  bool dragging_ = false;
+  bool eligibleForClick_ = false;
+  Vec2 pressPosition_{};
+  Vec2 lastPosition_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/DrawList.h"
+
+namespace engine {
+
+class Canvas;
+
+// Appends the UI after the world: every active canvas in sorting order, each tree in hierarchy
+// order (parent under children, later siblings on top). Inactive objects, disabled graphics,
+// fully transparent and zero-scale elements add nothing.
+class UiDrawBuilder {
+ public:
+  static void Append(DrawList& list);
+  static void AppendCanvas(const Canvas& canvas, DrawList& list);
+};
+
+}  // namespace engine
