@@ -1,0 +1,305 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Log.h"
+
+namespace platform {
+namespace {
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+SDL_Color ToSdl(engine::Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+
+void Tint(SDL_Texture* texture, engine::Color c) {
+  SDL_SetTextureColorMod(texture, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(texture, Byte(c.a));
+}
+
+// A white shape drawn by cairo into a new texture (anti-aliased edges, straight alpha).
+template <class Path>
+SDL_Texture* CairoShape(SDL_Renderer* renderer, int width, int height, Path&& path) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
+                                                                CAIRO_FORMAT_ARGB32, width, height, surface->pitch);
+  cairo_t* cr = cairo_create(target);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  path(cr);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  // White premultiplied equals white straight except for the colour channels of partly covered
+  // pixels; set them back to white so tinting gives the exact colour.
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < width; ++x) row[x] = (row[x] & 0xff000000u) | (row[x] ? 0x00ffffffu : 0);
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  }
+  return texture;
+}
+
+void RoundedPath(cairo_t* cr, double w, double h, double r) {
+  constexpr double kPi = 3.14159265358979323846;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, w - r, r, r, -kPi / 2, 0);
+  cairo_arc(cr, w - r, h - r, r, 0, kPi / 2);
+  cairo_arc(cr, r, h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, r, r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+Letterbox Letterbox::Fit(int outputWidth, int outputHeight, int listWidth, int listHeight) {
+  Letterbox box;
+  box.listWidth = listWidth;
+  box.listHeight = listHeight;
+  if (listWidth <= 0 || listHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return box;
+  box.scale = std::min(static_cast<float>(outputWidth) / listWidth, static_cast<float>(outputHeight) / listHeight);
+  box.offsetX = (outputWidth - listWidth * box.scale) * 0.5f;
+  box.offsetY = (outputHeight - listHeight * box.scale) * 0.5f;
+  return box;
+}
+
+engine::Vec2 Letterbox::ToList(float outputX, float outputY) const {
+  return {(outputX - offsetX) / scale, listHeight - (outputY - offsetY) / scale};
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetRoot)
+    : renderer_(renderer), svg_(renderer, std::move(assetRoot)), text_(renderer) {}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [r, texture] : discs_) SDL_DestroyTexture(texture);
+  for (auto& [key, entry] : roundedRects_) SDL_DestroyTexture(entry.first);
+}
+
+void SdlRenderer::Draw(const engine::DrawList& list) {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  letterbox_ = Letterbox::Fit(outW, outH, list.width, list.height);
+  const Letterbox& lb = letterbox_;
+
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                      static_cast<int>(std::lround(list.width * lb.scale)),
+                      static_cast<int>(std::lround(list.height * lb.scale))};
+  const SDL_Color bg = ToSdl(list.clearColor);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(renderer_, &area);
+
+  for (const engine::DrawCommand& c : list.commands) {
+    // Everything stays inside the game's area; scroll views narrow it further.
+    SDL_Rect clip = area;
+    if (c.clip.width > 0 && c.clip.height > 0) {
+      const float x0 = lb.offsetX + c.clip.x * lb.scale;
+      const float y0 = lb.offsetY + (list.height - c.clip.y - c.clip.height) * lb.scale;
+      const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                         static_cast<int>(std::ceil(c.clip.width * lb.scale)),
+                         static_cast<int>(std::ceil(c.clip.height * lb.scale))};
+      if (!SDL_IntersectRect(&area, &own, &clip)) continue;
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+    switch (c.kind) {
+      case engine::DrawCommand::Kind::Picture: DrawPicture(c); break;
+      case engine::DrawCommand::Kind::Rect: DrawRect(c); break;
+      case engine::DrawCommand::Kind::Gradient: DrawGradient(c); break;
+      case engine::DrawCommand::Kind::Text: DrawText(c); break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+
+  ++frame_;
+  svg_.EndFrame();
+  text_.EndFrame();
+  std::erase_if(roundedRects_, [&](auto& item) {
+    if (frame_ - item.second.second <= 120) return false;
+    SDL_DestroyTexture(item.second.first);
+    return true;
+  });
+  if (discs_.size() > 64) {
+    for (auto& [r, texture] : discs_) SDL_DestroyTexture(texture);
+    discs_.clear();
+  }
+}
+
+void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
+  if (c.asset.empty() || c.color.a <= 0) return;
+  const float w = c.size.x * letterbox_.scale, h = c.size.y * letterbox_.scale;
+  if (w < 0.5f || h < 0.5f) return;
+  SDL_Texture* texture = svg_.Texture(c.asset, static_cast<int>(std::lround(std::max(1.0f, w))),
+                                      static_cast<int>(std::lround(std::max(1.0f, h))));
+  if (!texture) return;
+  Tint(texture, c.color);
+  const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
+  const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
+  const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -c.rotation, nullptr, c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* SdlRenderer::Disc(int radius) {
+  if (auto it = discs_.find(radius); it != discs_.end()) return it->second;
+  SDL_Texture* texture = CairoShape(renderer_, 2 * radius, 2 * radius, [radius](cairo_t* cr) {
+    cairo_arc(cr, radius, radius, radius, 0, 2 * 3.14159265358979323846);
+  });
+  discs_.emplace(radius, texture);
+  return texture;
+}
+
+SDL_Texture* SdlRenderer::RoundedRectTexture(int width, int height, int radius) {
+  const auto key = std::make_tuple(width, height, radius);
+  if (auto it = roundedRects_.find(key); it != roundedRects_.end()) {
+    it->second.second = frame_;
+    return it->second.first;
+  }
+  SDL_Texture* texture = CairoShape(renderer_, width, height, [&](cairo_t* cr) {
+    if (radius > 0) {
+      RoundedPath(cr, width, height, radius);
+    } else {
+      cairo_rectangle(cr, 0, 0, width, height);
+    }
+  });
+  roundedRects_.emplace(key, std::make_pair(texture, frame_));
+  return texture;
+}
+
+void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
+  if (c.color.a <= 0) return;
+  const Letterbox& lb = letterbox_;
+  const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
+  if (w <= 0 || h <= 0) return;
+  const float cx = lb.offsetX + c.centre.x * lb.scale;
+  const float cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
+  const float radius = std::min({c.cornerRadius * lb.scale, w / 2, h / 2});
+  const SDL_Color col = ToSdl(c.color);
+  const bool rotated = std::abs(std::remainder(c.rotation, 360.0f)) > 0.01f;
+
+  if (rotated) {
+    const int tw = std::max(1, static_cast<int>(std::lround(w))), th = std::max(1, static_cast<int>(std::lround(h)));
+    SDL_Texture* texture = RoundedRectTexture(tw, th, static_cast<int>(std::lround(radius)));
+    if (!texture) return;
+    Tint(texture, c.color);
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -c.rotation, nullptr, SDL_FLIP_NONE);
+    return;
+  }
+
+  // Snap to whole pixels so the pieces of a rounded rectangle neither overlap nor leave seams.
+  const int x0 = static_cast<int>(std::lround(cx - w / 2)), x1 = static_cast<int>(std::lround(cx + w / 2));
+  const int y0 = static_cast<int>(std::lround(cy - h / 2)), y1 = static_cast<int>(std::lround(cy + h / 2));
+  if (x1 <= x0 || y1 <= y0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  const int r = std::min({static_cast<int>(std::lround(radius)), (x1 - x0) / 2, (y1 - y0) / 2});
+  if (r < 1) {
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRect(renderer_, &rect);
+    return;
+  }
+  SDL_Texture* disc = Disc(r);
+  if (!disc) return;
+  Tint(disc, c.color);
+  const SDL_Rect corners[4][2] = {
+      {{0, 0, r, r}, {x0, y0, r, r}},
+      {{r, 0, r, r}, {x1 - r, y0, r, r}},
+      {{0, r, r, r}, {x0, y1 - r, r, r}},
+      {{r, r, r, r}, {x1 - r, y1 - r, r, r}},
+  };
+  for (const auto& [src, dst] : corners) SDL_RenderCopy(renderer_, disc, &src, &dst);
+  const SDL_Rect fills[3] = {
+      {x0 + r, y0, x1 - x0 - 2 * r, y1 - y0},
+      {x0, y0 + r, r, y1 - y0 - 2 * r},
+      {x1 - r, y0 + r, r, y1 - y0 - 2 * r},
+  };
+  for (const SDL_Rect& f : fills) {
+    if (f.w > 0 && f.h > 0) SDL_RenderFillRect(renderer_, &f);
+  }
+}
+
+void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
+  const Letterbox& lb = letterbox_;
+  const engine::Vec2 half = c.size * 0.5f;
+  const engine::Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    const engine::Vec2 p = c.centre + engine::Rotate(local[i], c.rotation);
+    v[i].position = {lb.offsetX + p.x * lb.scale, lb.offsetY + (lb.listHeight - p.y) * lb.scale};
+    v[i].color = ToSdl(i < 2 ? c.color : c.color2);
+    v[i].tex_coord = {0, 0};
+  }
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+void SdlRenderer::DrawText(const engine::DrawCommand& c) {
+  if (c.text.empty() || c.color.a <= 0 || c.fontSize <= 0) return;
+  const Letterbox& lb = letterbox_;
+  TextRenderer::Style style;
+  style.fontSize = c.fontSize * lb.scale;
+  style.bold = c.bold;
+  style.color = {c.color.r, c.color.g, c.color.b, 1};
+  if (c.outlineWidth > 0 && c.outlineColor.a > 0) {
+    style.outlineColor = c.outlineColor;
+    style.outlineWidth = std::max(1, static_cast<int>(std::lround(c.outlineWidth * lb.scale)));
+  }
+  const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
+  const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
+  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
+  if (!rendered.texture) return;
+  SDL_SetTextureAlphaMod(rendered.texture, Byte(c.color.a));
+  const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
+  const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);
+  const float cx = lb.offsetX + c.centre.x * lb.scale;
+  const float cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
+  const float left = column == 0 ? -w / 2 : column == 1 ? -tw / 2 : w / 2 - tw;
+  const float top = row == 0 ? -h / 2 : row == 1 ? -th / 2 : h / 2 - th;
+  // Whole pixels keep unscaled glyphs crisp.
+  const SDL_FRect dst{std::round(cx + left), std::round(cy + top), tw, th};
+  const SDL_FPoint pivot{cx - dst.x, cy - dst.y};
+  SDL_RenderCopyExF(renderer_, rendered.texture, nullptr, &dst, -c.rotation, &pivot, SDL_FLIP_NONE);
+}
+
+RgbaImage SdlRenderer::CaptureFrame() const {
+  RgbaImage image;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return image;
+  image.width = w;
+  image.height = h;
+  image.pixels.resize(static_cast<size_t>(w) * h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), w * 4) != 0) {
+    engine::Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
+    return {};
+  }
+  return image;
+}
+
+bool SdlRenderer::WritePng(const std::string& path) const { return platform::WritePng(CaptureFrame(), path); }
+
+bool WritePng(const RgbaImage& image, const std::string& path) {
+  if (image.empty()) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width,
+                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+  if (!ok) engine::Log::Error("cannot write " + path + ": " + IMG_GetError());
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/DrawList.h"
+#include "platform/sdl/RgbaImage.h"
+#include "platform/sdl/SvgRasterizer.h"
+#include "platform/sdl/TextRenderer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// Where a draw list lands on the output: list pixels are scaled uniformly by `scale` and centred,
+// so a window of another aspect shows bars instead of a stretched game.
+struct Letterbox {
+  float scale = 1;
+  float offsetX = 0, offsetY = 0;  // output pixels, top-left origin
+  int listWidth = 0, listHeight = 0;
+
+  static Letterbox Fit(int outputWidth, int outputHeight, int listWidth, int listHeight);
+  // Output position (top-left origin, y down) to list position (bottom-left origin, y up).
+  engine::Vec2 ToList(float outputX, float outputY) const;
+};
+
+// Draws an engine::DrawList with an SDL_Renderer (window or off-screen software renderer).
+// Pictures and text are rasterised at the output's pixel size, so a larger window gets sharper
+// art rather than scaled-up pixels.
+class SdlRenderer {
+ public:
+  // `renderer` is not owned and must outlive this object.
+  SdlRenderer(SDL_Renderer* renderer, std::string assetRoot = CRITTER_ASSET_DIR);
+  ~SdlRenderer();
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Clears the output and draws the list; does not present.
+  void Draw(const engine::DrawList& list);
+
+  // The renderer's current output, read back. Call after Draw and before presenting.
+  RgbaImage CaptureFrame() const;
+  bool WritePng(const std::string& path) const;
+
+  const Letterbox& letterbox() const { return letterbox_; }
+  SvgRasterizer& svg() { return svg_; }
+  TextRenderer& text() { return text_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  void DrawPicture(const engine::DrawCommand& c);
+  void DrawRect(const engine::DrawCommand& c);
+  void DrawGradient(const engine::DrawCommand& c);
+  void DrawText(const engine::DrawCommand& c);
+  SDL_Texture* Disc(int radius);
+  SDL_Texture* RoundedRectTexture(int width, int height, int radius);
+
+  SDL_Renderer* renderer_;
+  SvgRasterizer svg_;
+  TextRenderer text_;
+  Letterbox letterbox_;
+  // White anti-aliased discs (rounded corners) and whole rounded rectangles (rotated ones).
+  std::map<int, SDL_Texture*> discs_;
+  std::map<std::tuple<int, int, int>, std::pair<SDL_Texture*, uint64_t>> roundedRects_;
+  uint64_t frame_ = 0;
+};
+
+bool WritePng(const RgbaImage& image, const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+// Draws UTF-8 text with SDL_ttf. The main face is Noto Sans CJK (Japanese and Latin); glyphs it
+// lacks come from the next face of the chain that has them (DejaVu Sans, then DejaVu Serif, which
+// is the one with U+1D25 ᴥ). A line is cut into runs of one face each, and the runs are laid out
+// on the main face's baseline. Lines break at '\n' only.
+class TextRenderer {
+ public:
+  struct Face {
+    std::string regular;      // font file
+    int regularIndex = 0;     // face index inside a collection (.ttc)
+    std::string bold;         // empty: the regular file with the synthetic bold style
+    int boldIndex = 0;
+  };
+
+  struct Style {
+    float fontSize = 24;      // pixels
+    bool bold = false;
+    engine::Color color = engine::Color::White();
+    engine::Color outlineColor = engine::Color::Clear();
+    int outlineWidth = 0;     // pixels
+  };
+
+  struct Rendered {
+    SDL_Texture* texture = nullptr;  // null for empty text
+    int width = 0, height = 0;
+  };
+
+  // The faces found on this machine: Noto Sans CJK JP, DejaVu Sans, DejaVu Serif (the ones that
+  // exist), looked up at Debian's paths first and through fc-match otherwise.
+  static std::vector<Face> SystemFaces();
+
+  // `renderer` may be null when only RenderSurface/Measure are used.
+  explicit TextRenderer(SDL_Renderer* renderer, std::vector<Face> faces = SystemFaces());
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  bool ready() const { return !faces_.empty(); }
+
+  // A texture of the whole text block, lines aligned left (0), centre (1) or right (2) within
+  // the block. Colours are baked in except the text colour's alpha, which the caller applies with
+  // an alpha modulation so fades do not re-render. Valid until the next EndFrame.
+  Rendered Render(const std::string& utf8, const Style& style, int horizontalAlign);
+
+  // The same block as a new ARGB8888 surface (caller frees), or nullptr for empty text.
+  SDL_Surface* RenderSurface(const std::string& utf8, const Style& style, int horizontalAlign);
+
+  // Size of the block in pixels.
+  engine::Vec2 Measure(const std::string& utf8, const Style& style);
+
+  // Index into the face chain that draws `codepoint` (0 = main face).
+  int FaceFor(uint32_t codepoint);
+
+  void EndFrame(int keepFrames = 120);
+  void Clear();
+  uint64_t renderCount() const { return renderCount_; }
+
+ private:
+  struct Run {
+    int face = 0;
+    std::string utf8;
+  };
+  struct CacheEntry {
+    Rendered rendered;
+    uint64_t lastUsed = 0;
+  };
+
+  TTF_Font* Font(int face, int pixelSize, bool bold, int outline);
+  std::vector<std::vector<Run>> Layout(const std::string& utf8);
+
+  SDL_Renderer* renderer_;
+  std::vector<Face> faces_;
+  std::map<std::tuple<int, int, bool, int>, TTF_Font*> fonts_;
+  std::unordered_map<uint32_t, int> faceOfCodepoint_;
+  std::unordered_map<std::string, CacheEntry> cache_;
+  uint64_t frame_ = 0;
+  uint64_t renderCount_ = 0;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace platform

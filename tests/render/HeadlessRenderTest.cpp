@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/DrawList.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "platform/sdl/SdlRenderer.h"
+
+using namespace engine;
+using platform::HeadlessRenderer;
+using platform::RgbaImage;
+
+namespace {
+
+// A red disc on a transparent square, with a green collider polygon that must stay hidden.
+constexpr const char* kDiscSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+  <circle cx="50" cy="50" r="45" fill="#ff0000"/>
+  <g id="collider" display="none"><polygon points="0,0 100,0 100,100 0,100" fill="#00ff00"/></g>
+</svg>)";
+
+struct Rgb {
+  int r, g, b, a;
+};
+
+Rgb At(const RgbaImage& img, int x, int yUp) {
+  const uint8_t* p = img.at(x, img.height - 1 - yUp);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+bool Same(Rgb a, Rgb b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+class HeadlessRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / "render_assets";
+    std::filesystem::create_directories(dir_ / "pics");
+    std::ofstream(dir_ / "pics/disc.svg") << kDiscSvg;
+  }
+
+  DrawList List() const {
+    DrawList list;
+    list.width = 400;
+    list.height = 600;
+    list.clearColor = {0, 0, 1, 1};
+    return list;
+  }
+
+  static DrawCommand Text(const std::string& text, Vec2 centre, Vec2 size, TextAlign align = TextAlign::MiddleCenter) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Text;
+    c.text = text;
+    c.centre = centre;
+    c.size = size;
+    c.fontSize = 32;
+    c.align = align;
+    c.color = Color::White();
+    return c;
+  }
+
+  // Bounding box (y up) of the pixels that differ from the background.
+  static Rect Ink(const RgbaImage& img, Rgb background) {
+    int minX = img.width, minY = img.height, maxX = -1, maxY = -1;
+    for (int y = 0; y < img.height; ++y) {
+      for (int x = 0; x < img.width; ++x) {
+        if (Same(At(img, x, y), background, 8)) continue;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+      }
+    }
+    if (maxX < 0) return {};
+    return {static_cast<float>(minX), static_cast<float>(minY), static_cast<float>(maxX - minX + 1),
+            static_cast<float>(maxY - minY + 1)};
+  }
+
+  void Save(const HeadlessRenderer& r, const std::string& name) {
+    r.WritePng((std::filesystem::path(CRITTER_TEST_BINARY_DIR) / (name + ".png")).string());
+  }
+
+  static inline std::filesystem::path dir_;
+  const Rgb blue{0, 0, 255, 255};
+};
+
+TEST_F(HeadlessRenderTest, ClearsToTheListColourAtTheRenderScale) {
+  HeadlessRenderer renderer(0.5f, dir_.string());
+  renderer.Draw(List());
+  const RgbaImage frame = renderer.CaptureFrame();
+  ASSERT_EQ(frame.width, 200);
+  ASSERT_EQ(frame.height, 300);
+  EXPECT_TRUE(Same(At(frame, 0, 0), blue));
+  EXPECT_TRUE(Same(At(frame, 199, 299), blue));
+}
+
+TEST_F(HeadlessRenderTest, RoundedRectFillsItsQuadButNotItsCorners) {
+  HeadlessRenderer renderer(1, dir_.string());
+  DrawList list = List();
+  DrawCommand rect;
+  rect.kind = DrawCommand::Kind::Rect;
+  rect.centre = {200, 300};
+  rect.size = {200, 100};  // x 100..300, y 250..350
+  rect.cornerRadius = 30;
+  rect.color = {1, 0, 0, 1};
+  list.commands.push_back(rect);
+  renderer.Draw(list);
+  const RgbaImage frame = renderer.CaptureFrame();
+  const Rgb red{255, 0, 0, 255};
+  EXPECT_TRUE(Same(At(frame, 200, 300), red));
+  EXPECT_TRUE(Same(At(frame, 102, 300), red)) << "left edge, away from the corners";
+  EXPECT_TRUE(Same(At(frame, 200, 348), red)) << "top edge";
+  EXPECT_TRUE(Same(At(frame, 101, 251), blue)) << "rounded-off bottom-left corner";
+  EXPECT_TRUE(Same(At(frame, 298, 348), blue)) << "rounded-off top-right corner";
+  EXPECT_TRUE(Same(At(frame, 98, 300), blue)) << "outside";
+}
+
+TEST_F(HeadlessRenderTest, PictureIsDrawnAntiAliasedWithoutItsHiddenColliderGroup) {
+  HeadlessRenderer renderer(1, dir_.string());
+  DrawList list = List();
+  DrawCommand pic;
+  pic.kind = DrawCommand::Kind::Picture;
+  pic.asset = "pics/disc.svg";
+  pic.centre = {200, 300};
+  pic.size = {200, 200};  // disc radius 90 px
+  list.commands.push_back(pic);
+  renderer.Draw(list);
+  const RgbaImage frame = renderer.CaptureFrame();
+  Save(renderer, "render_picture");
+  EXPECT_TRUE(Same(At(frame, 200, 300), {255, 0, 0, 255}));
+  EXPECT_TRUE(Same(At(frame, 103, 397), blue)) << "the square's corner is outside the disc";
+  int edge = 0, green = 0;
+  for (int y = 200; y < 400; ++y) {
+    for (int x = 100; x < 300; ++x) {
+      const Rgb p = At(frame, x, y);
+      if (p.g > 40) ++green;
+      if (p.r > 20 && p.r < 235 && p.b > 20 && p.b < 235) ++edge;  // a blend of red and blue
+    }
+  }
+  EXPECT_EQ(green, 0);
+  EXPECT_GT(edge, 100) << "a 90 px disc has a few hundred partly covered edge pixels";
+}
+
+TEST_F(HeadlessRenderTest, TextInkStaysInsideItsQuadForEnglishAndJapanese) {
+  for (const std::string text : {"Hello Stack", "どうぶつタワー", "ʕ •ᴥ• ʔ"}) {
+    SCOPED_TRACE(text);
+    HeadlessRenderer renderer(1, dir_.string());
+    DrawList list = List();
+    const Rect quad{50, 250, 300, 100};
+    list.commands.push_back(Text(text, {quad.x + quad.width / 2, quad.y + quad.height / 2}, {quad.width, quad.height}));
+    renderer.Draw(list);
+    const Rect ink = Ink(renderer.CaptureFrame(), blue);
+    ASSERT_GT(ink.width, 40);
+    EXPECT_GT(ink.height, 10);
+    EXPECT_GE(ink.x, quad.x);
+    EXPECT_LE(ink.x + ink.width, quad.x + quad.width);
+    EXPECT_GE(ink.y, quad.y);
+    EXPECT_LE(ink.y + ink.height, quad.y + quad.height);
+  }
+}
+
+TEST_F(HeadlessRenderTest, TextAlignmentPlacesTheBlockInTheQuad) {
+  struct Case {
+    TextAlign align;
+    int column;  // 0 left, 1 centre, 2 right
+    int row;     // 0 upper, 1 middle, 2 lower
+  };
+  const Case cases[] = {{TextAlign::UpperLeft, 0, 0}, {TextAlign::MiddleCenter, 1, 1}, {TextAlign::LowerRight, 2, 2},
+                        {TextAlign::UpperRight, 2, 0}, {TextAlign::LowerLeft, 0, 2}};
+  const Rect quad{20, 100, 360, 400};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.align));
+    HeadlessRenderer renderer(1, dir_.string());
+    DrawList list = List();
+    list.commands.push_back(Text("Wide", {200, 300}, {quad.width, quad.height}, c.align));
+    renderer.Draw(list);
+    const Rect ink = Ink(renderer.CaptureFrame(), blue);
+    ASSERT_GT(ink.width, 0);
+    const float inkCx = ink.x + ink.width / 2, inkCy = ink.y + ink.height / 2;
+    const float thirdW = quad.width / 3, thirdH = quad.height / 3;
+    EXPECT_EQ(static_cast<int>((inkCx - quad.x) / thirdW), c.column);
+    EXPECT_EQ(2 - static_cast<int>((inkCy - quad.y) / thirdH), c.row) << "rows count from the top";
+  }
+}
+
+TEST_F(HeadlessRenderTest, OutlineAndMultipleLinesGrowTheInk) {
+  HeadlessRenderer renderer(1, dir_.string());
+  auto inkOf = [&](DrawCommand c) {
+    DrawList list = List();
+    list.commands.push_back(c);
+    renderer.Draw(list);
+    return Ink(renderer.CaptureFrame(), blue);
+  };
+  DrawCommand plain = Text("Go", {200, 300}, {360, 400});
+  DrawCommand outlined = plain;
+  outlined.outlineColor = Color::Black();
+  outlined.outlineWidth = 4;
+  DrawCommand twoLines = plain;
+  twoLines.text = "Go\nGo";
+  const Rect a = inkOf(plain), b = inkOf(outlined), c = inkOf(twoLines);
+  EXPECT_NEAR(b.width, a.width + 8, 3);
+  EXPECT_GT(c.height, a.height * 1.8f);
+  EXPECT_NEAR(c.width, a.width, 1);
+}
+
+TEST_F(HeadlessRenderTest, GradientRunsFromBottomColourToTopColour) {
+  HeadlessRenderer renderer(1, dir_.string());
+  DrawList list = List();
+  DrawCommand g;
+  g.kind = DrawCommand::Kind::Gradient;
+  g.centre = {200, 300};
+  g.size = {400, 600};
+  g.color = {1, 0, 0, 1};
+  g.color2 = {0, 1, 0, 1};
+  list.commands.push_back(g);
+  renderer.Draw(list);
+  const RgbaImage frame = renderer.CaptureFrame();
+  const Rgb bottom = At(frame, 200, 2), middle = At(frame, 200, 300), top = At(frame, 200, 597);
+  EXPECT_GT(bottom.r, 240);
+  EXPECT_LT(bottom.g, 15);
+  EXPECT_GT(top.g, 240);
+  EXPECT_LT(top.r, 15);
+  EXPECT_NEAR(middle.r, 128, 12);
+  EXPECT_NEAR(middle.g, 128, 12);
+}
+
+TEST_F(HeadlessRenderTest, ClipRectangleCutsACommand) {
+  HeadlessRenderer renderer(1, dir_.string());
+  DrawList list = List();
+  DrawCommand rect;
+  rect.kind = DrawCommand::Kind::Rect;
+  rect.centre = {200, 300};
+  rect.size = {300, 300};
+  rect.color = {1, 1, 1, 1};
+  rect.clip = {100, 250, 100, 100};
+  list.commands.push_back(rect);
+  renderer.Draw(list);
+  EXPECT_EQ(Ink(renderer.CaptureFrame(), blue), (Rect{100, 250, 100, 100}));
+}
+
+TEST(LetterboxTest, FitsTheListUniformlyAndMapsBack) {
+  // A 2:1 portrait list in a square output: bars left and right.
+  const auto box = platform::Letterbox::Fit(1000, 1000, 500, 1000);
+  EXPECT_FLOAT_EQ(box.scale, 1.0f);
+  EXPECT_FLOAT_EQ(box.offsetX, 250);
+  EXPECT_FLOAT_EQ(box.offsetY, 0);
+  EXPECT_EQ(box.ToList(250, 1000), (Vec2{0, 0}));
+  EXPECT_EQ(box.ToList(750, 0), (Vec2{500, 1000}));
+  const auto half = platform::Letterbox::Fit(540, 1170, 1080, 2340);
+  EXPECT_FLOAT_EQ(half.scale, 0.5f);
+  EXPECT_EQ(half.ToList(270, 585), (Vec2{540, 1170}));
+}
+
+}  // namespace
