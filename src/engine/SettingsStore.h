@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+// The persistent typed key-value store of the player's choices and counters.
+//
+// Values live in memory; Save() writes them to one JSON file in the data folder, replacing the old
+// file atomically so a crash at any moment leaves either the previous or the new contents. The
+// file is private to the user (mode 0600) because it holds account credentials. A file that cannot
+// be read or parsed is renamed aside (never overwritten) and the store starts empty.
+// Game-thread only.
+class SettingsStore {
+ public:
+  static constexpr const char* kFileName = "settings.json";
+
+  // A store kept in memory only; Save() writes nothing.
+  SettingsStore();
+  // A store backed by the given file, loaded at once (a missing file is a first launch).
+  explicit SettingsStore(std::filesystem::path filePath);
+
+  // The store of a data folder (created, private to the user, when absent).
+  static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir);
+
+  // The app-wide store. Until the app installs one it is a memory-only store.
+  static SettingsStore& Instance();
+  // Replaces the app-wide store (nullptr installs a fresh memory-only one). References obtained
+  // from Instance() before the call are no longer valid.
+  static void SetInstance(std::unique_ptr<SettingsStore> store);
+
+  // A read of an absent key, or of a key stored with another type, returns the default.
+  int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  bool GetBool(const std::string& key, bool defaultValue = false) const;
+
+  void SetInt(const std::string& key, int32_t value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  void SetBool(const std::string& key, bool value);
+
+  bool HasKey(const std::string& key) const;
+
+  // Writes the file now when anything changed since the last save; a store without changes
+  // touches nothing. Returns false (and logs) when the file could not be written; the changes
+  // stay pending for the next attempt.
+  bool Save();
+  bool Dirty() const { return dirty_; }
+
+  // Every stored value by key, for --print-settings.
+  nlohmann::json AllAsJson() const;
+
+  const std::filesystem::path& FilePath() const { return filePath_; }
+  // Where a damaged file was moved at load; empty when the load was clean.
+  const std::filesystem::path& SetAsidePath() const { return setAsidePath_; }
+
+ private:
+  using Value = std::variant<int32_t, float, std::string, bool>;
+
+  void Load();
+  bool ParseDocument(const std::string& text);
+  void SetAside(const std::string& reason);
+  void RemoveStaleTemporaries() const;
+  std::string Serialize() const;
+  bool WriteAtomically(const std::string& contents) const;
+  void Put(const std::string& key, Value value);
+  template <typename T>
+  const T* Find(const std::string& key, const char* typeName) const;
+
+  std::filesystem::path filePath_;
+  std::filesystem::path setAsidePath_;
+  std::map<std::string, Value> values_;
+  bool dirty_ = false;
+  // Set when a damaged file could not be moved aside: saving would destroy it.
+  bool saveBlocked_ = false;
+};
+
+}  // namespace engine
