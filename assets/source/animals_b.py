@@ -275,7 +275,7 @@ def red_panda(a):
 def koala(a):
     fur = "#a4a7ad"
     pale = "#eceae6"
-    a.ell(-24, -10, 20, 12, shade(fur, 0.12))
+    a.ell(-24, -12, 20, 12, shade(fur, 0.12))
     a.ell(0, -52, 44, 50, fur)
     a.ell(8, -46, 26, 34, pale, collide=False, stroke=False)
     a.ell(30, -12, 22, 12, fur)

@@ -175,6 +175,38 @@ TEST_P(ArtFile, SizeSuitsThePlatform) {
   EXPECT_LE(art.ColliderArea(), 3.5f);
 }
 
+TEST_P(ArtFile, StandsUprightWithoutTipping) {
+  // Set down upright on flat ground, a body rests on its lowest points; its centre of mass (one
+  // density, every part weighed as the physics engine weighs it) must lie well inside them, or the
+  // animal topples the moment it lands.
+  if (IsPlatform(GetParam())) return;
+  const VectorArt art = VectorArt::Load(GetParam().string());
+  double mass = 0, momentX = 0;
+  float bottom = 1e9f;
+  for (const ArtPolygon& part : art.ColliderParts()) {
+    double a = 0, cx = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      const ArtPoint p = part[i];
+      const ArtPoint q = part[(i + 1) % part.size()];
+      const double cross = static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+      a += cross / 2;
+      cx += (p.x + q.x) * cross / 6;
+      bottom = std::min(bottom, p.y);
+    }
+    mass += a;
+    momentX += cx;
+  }
+  const double centreX = momentX / mass;
+  float left = 1e9f, right = -1e9f;
+  for (const ArtPolygon& part : art.ColliderParts()) {
+    for (const ArtPoint p : part) {
+      if (p.y <= bottom + 0.03f) left = std::min(left, p.x), right = std::max(right, p.x);
+    }
+  }
+  EXPECT_GE(centreX, left + 0.05) << "centre of mass behind the feet";
+  EXPECT_LE(centreX, right - 0.05) << "centre of mass ahead of the feet";
+}
+
 std::string FileStem(const ::testing::TestParamInfo<fs::path>& info) {
   std::string name = info.param.stem().string();
   std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
