@@ -1,0 +1,190 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Screen.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace platform {
+namespace {
+
+std::optional<engine::Key> MapKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT: return engine::Key::Left;
+    case SDLK_RIGHT: return engine::Key::Right;
+    case SDLK_UP: return engine::Key::Up;
+    case SDLK_DOWN: return engine::Key::Down;
+    case SDLK_r: return engine::Key::R;
+    case SDLK_c: return engine::Key::C;
+    case SDLK_SPACE: return engine::Key::Space;
+    case SDLK_ESCAPE: return engine::Key::Escape;  // the Android back key
+    case SDLK_F11: return engine::Key::F11;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return engine::Key::Return;
+    case SDLK_BACKSPACE: return engine::Key::Backspace;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow() : SdlWindow(Options{}) {}
+
+SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
+  }
+  // Our own touch handling reads finger events; mouse events SDL makes up from touches would
+  // count every tap twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+  const float aspect = engine::Screen::height() > 0
+                           ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
+                           : 9.0f / 16.0f;
+  SDL_Rect usable{0, 0, 1280, 720};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  int h = static_cast<int>(usable.h * options_.heightFraction);
+  int w = static_cast<int>(std::lround(h * aspect));
+  if (w > usable.w * options_.heightFraction) {
+    w = static_cast<int>(usable.w * options_.heightFraction);
+    h = static_cast<int>(std::lround(w / aspect));
+  }
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(w, 90),
+                             std::max(h, 160), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("SDL window: " + error);
+  }
+  SDL_SetWindowMinimumSize(window_, 90, 160);
+  if (!options_.softwareRenderer) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  accelerated_ = sdlRenderer_ != nullptr;
+  if (!sdlRenderer_) {
+    if (!options_.softwareRenderer) engine::Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sdlRenderer_) {
+    const std::string error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("SDL renderer: " + error);
+  }
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  SDL_StartTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_StopTextInput();
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+engine::Vec2 SdlWindow::ToScreen(float windowX, float windowY) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return Letterbox::Fit(w, h, engine::Screen::width(), engine::Screen::height()).ToList(windowX, windowY);
+}
+
+bool SdlWindow::PollEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event);
+  return !closed_;
+}
+
+void SdlWindow::Handle(const SDL_Event& e) {
+  using engine::Input;
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onPause) onPause(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED && onPause) onPause(false);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || activeFinger_ >= 0) break;
+      pointerDown_ = true;
+      Input::PointerDown(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID || activeFinger_ >= 0) break;
+      Input::PointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerDown_) break;
+      pointerDown_ = false;
+      Input::PointerUp(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    case SDL_MOUSEWHEEL:
+      Input::Scroll(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // The game reads one touch: the first finger down, until it lifts.
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      const engine::Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+      if (e.type == SDL_FINGERDOWN) {
+        if (activeFinger_ >= 0 || pointerDown_) break;
+        activeFinger_ = static_cast<int64_t>(e.tfinger.fingerId);
+        Input::PointerDown(p);
+      } else if (static_cast<int64_t>(e.tfinger.fingerId) == activeFinger_) {
+        if (e.type == SDL_FINGERMOTION) {
+          Input::PointerMove(p);
+        } else {
+          activeFinger_ = -1;
+          Input::PointerUp(p);
+        }
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+      if (auto key = MapKey(e.key.keysym.sym)) Input::KeyDown(*key);
+      break;
+    case SDL_KEYUP:
+      if (auto key = MapKey(e.key.keysym.sym)) Input::KeyUp(*key);
+      break;
+    case SDL_TEXTINPUT:
+      Input::TextInput(e.text.text);
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlWindow::Draw(const engine::DrawList& list) { renderer_->Draw(list); }
+
+void SdlWindow::Present() {
+  SDL_RenderPresent(sdlRenderer_);
+  if (options_.targetFrameRate <= 0) return;
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t period = frequency / static_cast<uint64_t>(options_.targetFrameRate);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;  // first frame, or we fell behind
+  nextFrame_ += period;
+  while ((now = SDL_GetPerformanceCounter()) < nextFrame_) {
+    const uint64_t ms = (nextFrame_ - now) * 1000 / frequency;
+    SDL_Delay(ms > 1 ? static_cast<uint32_t>(ms - 1) : 0);
+  }
+}
+
+bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+}  // namespace platform
