@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "core/GroundMode.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+// App-wide services: device and screen questions, random identifiers, the persistent game user id,
+// button haptics, store and web pages, and three app-wide flags.
+class KbCommonAction : public engine::Component {
+ public:
+  static engine::Ref<KbCommonAction> mInstance;
+  static const std::string passwordChars;
+
+  GroundMode groundMode = GroundMode::Normal;
+  bool isInitializeAdmob = false;
+  bool showingAutoRewardMenu = false;
+
+  static KbCommonAction* Instance();
+
+  void Awake() override;
+
+  void ButtonPressedHaptic();
+  void HapticAction(int hapticType);
+  float GetScreenTateYokoRation();
+  bool isTablet();
+  static bool isIPad();
+  bool iphonex();
+  static bool isIPhoneMini();
+  std::string GenerateRandomStr(int length);
+  std::string GenerateGameID();
+  void OpenStorePage();
+  void OpenPrivacyPolicy();
+  void OpenMyTwitter();
+};

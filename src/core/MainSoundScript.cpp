@@ -1,0 +1,33 @@
+#include "core/MainSoundScript.h"
+
+#include "engine/GameObject.h"
+#include "engine/SettingsStore.h"
+
+engine::Ref<MainSoundScript> MainSoundScript::instance;
+
+MainSoundScript* MainSoundScript::Instance() {
+  MainSoundScript* live = instance.get();
+  return live && live->alive() ? live : nullptr;
+}
+
+void MainSoundScript::Awake() {
+  if (MainSoundScript* live = Instance(); live && live != this) {
+    engine::GameObject::Destroy(&gameObject());
+    return;
+  }
+  instance = this;
+  engine::GameObject::DontDestroyOnLoad(&gameObject());
+}
+
+void MainSoundScript::Start() {
+  audioSource = GetComponent<engine::AudioSource>();
+  if (audioSource) audioSource->volume = engine::SettingsStore::Instance().GetFloat("BGMVolume", 1.0f);
+}
+
+void MainSoundScript::PauseBGM() {
+  if (audioSource) audioSource->Pause();
+}
+
+void MainSoundScript::UnPauseBGM() {
+  if (audioSource) audioSource->UnPause();
+}
