@@ -62,11 +62,9 @@ def horse_bay(a):
 @animal(56, "Horse (dapple grey, grazing)")
 def horse_grey(a):
     coat = "#dcdce2"
-    for_body = []
     horse(a, coat, "#7d818c", far="#b8bac3", head_down=True)
     for x, y in ((-30, -110), (-8, -96), (12, -114), (-44, -94), (24, -100), (-20, -124), (2, -124)):
         dot(a, x, y, 6, "#b3b6c1", 0.75)
-    del for_body
 
 
 @animal(3, "Zebra")
