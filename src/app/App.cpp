@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +16,18 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "engine/SettingsStore.h"
+#include "engine/WorldDrawBuilder.h"
+#include "engine/ui/UiDrawBuilder.h"
+#include "engine/AudioBackend.h"
+#include "engine/HttpClient.h"
+#include "platform/headless/HeadlessRenderer.h"
+#include "platform/headless/NullAudio.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +96,7 @@ int App::Run() {
   }
   if (options_.seed) engine::Random::Instance().Seed(*options_.seed);
 
+  StartServices();
   engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{options_.headless});
   RegisterGameScenes(engine_->scenes());
   const std::string first = options_.scene.empty() ? FirstSceneName() : options_.scene;
@@ -98,21 +112,92 @@ int App::Run() {
 }
 
 int App::RunHeadless() {
-  const double limit = options_.quitAfterSeconds.value_or(0);
-  while (!engine::Application::QuitRequested()) {
-    if (options_.quitAfterSeconds && engine_->gameTime() >= limit - 1e-9) break;
-    engine_->Step();
+  audio_ = std::make_unique<platform::NullAudio>();
+  engine::AudioBackend::SetCurrent(audio_.get());
+  while (!engine::Application::QuitRequested() && !QuitAfterReached()) engine_->Step();
+  return 0;
+}
+
+void App::StartServices() {
+  platform::CurlHttpClient::Options http;
+  http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
+  http_ = std::make_unique<platform::CurlHttpClient>(http);
+  engine::HttpClient::SetDefault(http_.get());
+}
+
+void App::StopServices() {
+  // Results sent just before quitting still get a few seconds to arrive.
+  if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::HttpClient::SetDefault(nullptr);
+  engine::AudioBackend::SetCurrent(nullptr);
+  http_.reset();
+  audio_.reset();
+}
+
+bool App::QuitAfterReached() const {
+  return options_.quitAfterSeconds && engine_->gameTime() >= *options_.quitAfterSeconds - 1e-9;
+}
+
+int App::RunWindowed() {
+  platform::SdlWindow window;
+  if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
+  else audio_ = std::make_unique<platform::NullAudio>();
+  engine::AudioBackend::SetCurrent(audio_.get());
+  window.onPause = [this](bool paused) {
+    engine_->SetPaused(paused);
+    if (paused) engine::SettingsStore::Instance().Save();
+  };
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double owed = 0;
+  while (!engine::Application::QuitRequested() && !QuitAfterReached()) {
+    if (!window.PollEvents() || window.closed()) break;
+    const auto now = Clock::now();
+    owed += std::chrono::duration<double>(now - last).count();
+    last = now;
+    // Game time moves in fixed steps; after a stall, catch up a little rather than all at once.
+    owed = std::min(owed, 4.0 * engine::Time::kFixedStep);
+    do {
+      engine_->Step();
+      owed -= engine::Time::kFixedStep;
+    } while (owed >= engine::Time::kFixedStep && !QuitAfterReached());
+    window.Draw(BuildFrame());
+    window.Present();
+  }
+  if (!options_.screenshotFile.empty()) {
+    window.Draw(BuildFrame());
+    if (!window.renderer().WritePng(options_.screenshotFile)) {
+      std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';
+    }
   }
   return 0;
 }
 
-int App::RunWindowed() { return RunHeadless(); }
+engine::DrawList App::BuildFrame() {
+  engine::DrawList list;
+  engine::WorldDrawBuilder::Build(list);
+  engine::UiDrawBuilder::Append(list);
+  return list;
+}
+
+bool App::WriteScreenshot(const std::string& path) {
+  platform::HeadlessRenderer renderer(options_.renderScale > 0 ? options_.renderScale : 1.0f);
+  renderer.Draw(BuildFrame());
+  if (!renderer.WritePng(path)) {
+    std::cerr << "critterstack: cannot write screenshot " << path << '\n';
+    return false;
+  }
+  return true;
+}
 
 void App::Finish() {
+  if (!options_.screenshotFile.empty() && options_.headless) WriteScreenshot(options_.screenshotFile);
   if (!options_.dumpStateFile.empty()) {
     std::string error;
     if (!StateDump::WriteFile(options_.dumpStateFile, &error)) std::cerr << "critterstack: " << error << '\n';
   }
   engine::SettingsStore::Instance().Save();
   engine_.reset();
+  StopServices();
 }

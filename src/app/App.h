@@ -4,8 +4,10 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/DrawList.h"
 
 namespace engine {
+class AudioBackend;
 class Engine;
 class HttpClient;
 }
@@ -28,8 +30,17 @@ class App {
   int RunHeadless();
   int RunWindowed();
   void Finish();
+  void StartServices();
+  void StopServices();
+  bool QuitAfterReached() const;
+  static engine::DrawList BuildFrame();
+  bool WriteScreenshot(const std::string& path);
 
   CommandLineOptions options_;
   std::string dataDir_;
+  static constexpr double kQuitGraceSeconds = 3.0;
+
+  std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
 };

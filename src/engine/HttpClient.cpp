@@ -20,6 +20,13 @@ void AppendEscaped(std::string& out, const std::string& text) {
 }
 }  // namespace
 
+namespace {
+HttpClient* gDefault = nullptr;
+}
+
+HttpClient* HttpClient::Default() { return gDefault; }
+void HttpClient::SetDefault(HttpClient* client) { gDefault = client; }
+
 std::string HttpClient::FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;
   for (const auto& [key, value] : fields) {

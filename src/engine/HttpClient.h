@@ -38,6 +38,10 @@ class HttpClient {
 
   virtual size_t InFlight() const = 0;
 
+  // The app's client, installed by the app at start (tests install a loopback one).
+  static HttpClient* Default();
+  static void SetDefault(HttpClient* client);
+
   // application/x-www-form-urlencoded body from ordered fields.
   static std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 };
