@@ -83,6 +83,9 @@ UiFrame RectTransform::frame() const {
 
 Rect RectTransform::ScreenRect() const { return frame().ScreenBounds(); }
 
-bool RectTransform::ContainsScreenPoint(Vec2 screen) const { return frame().ContainsScreenPoint(screen); }
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+  UiFrame f;
+  return FrameOf(gameObject(), f) && f.ContainsScreenPoint(screen);
+}
 
 }  // namespace engine

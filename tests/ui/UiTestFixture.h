@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+
+// An engine with one UI canvas (and its event system) in the active scene, on a chosen screen.
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Input::Reset();
+    UseScreen(1080, 2340);
+    canvas = engine::UiFactory::CreateCanvas(scene(), "Canvas");
+  }
+  void TearDown() override {
+    engine::Input::Reset();
+    engine::Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
+  }
+
+  static void UseScreen(int w, int h) {
+    engine::Screen::Set(w, h, 420, {0, 0, static_cast<float>(w), static_cast<float>(h)});
+  }
+  engine::Scene& scene() { return engine.scenes().active(); }
+
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.Step();
+  }
+  void Down(engine::Vec2 p) {
+    engine::Input::PointerDown(p);
+    Step();
+  }
+  void Move(engine::Vec2 p) {
+    engine::Input::PointerMove(p);
+    Step();
+  }
+  void Up(engine::Vec2 p) {
+    engine::Input::PointerUp(p);
+    Step();
+  }
+  void Tap(engine::Vec2 p) {
+    Down(p);
+    Up(p);
+  }
+  // Screen centre of an element.
+  static engine::Vec2 Centre(const engine::RectTransform* rt) {
+    const engine::Rect r = rt->ScreenRect();
+    return {r.x + r.width / 2, r.y + r.height / 2};
+  }
+
+  engine::Engine engine;
+  engine::GameObject* canvas = nullptr;
+};
