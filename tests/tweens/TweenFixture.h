@@ -1,0 +1,31 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/TweenManager.h"
+
+namespace tween_test {
+
+// An engine with an empty scene and one object at the origin. Frames are 1/60 s.
+class TweenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.scenes().Register("T", [](engine::Scene&) {});
+    engine.scenes().LoadNow("T");
+    object = engine.scenes().active().CreateGameObject("Object");
+  }
+
+  engine::Transform& t() { return object->transform(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Step();
+  }
+
+  engine::Engine engine;
+  engine::GameObject* object = nullptr;
+};
+
+}  // namespace tween_test
