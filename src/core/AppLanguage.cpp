@@ -1,0 +1,3 @@
+#include "core/AppLanguage.h"
+
+// AppLanguage is a plain enum; its name conversions live in LocalizeManager.
