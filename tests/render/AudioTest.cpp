@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/AudioSource.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "platform/headless/NullAudio.h"
+
+using namespace engine;
+using platform::NullAudio;
+
+namespace {
+
+const std::string kSounds = std::string(CRITTER_SOURCE_DIR) + "/assets/sounds";
+
+TEST(NullAudioTest, ReadsClipLengthsFromTheCommittedSounds) {
+  struct Case {
+    const char* clip;
+    double seconds;
+  };
+  for (const Case& c : {Case{"bgm.ogg", 8.0}, Case{"button.ogg", 0.07}, Case{"kira.ogg", 1.17}, Case{"fall.ogg", 0.8}}) {
+    SCOPED_TRACE(c.clip);
+    EXPECT_NEAR(NullAudio::ClipLength(kSounds + "/" + c.clip), c.seconds, 0.01);
+  }
+  EXPECT_EQ(NullAudio::ClipLength(kSounds + "/missing.ogg"), 0);
+}
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.scenes().Register("S", [](Scene&) {});
+    engine.scenes().LoadNow("S");
+    AudioBackend::SetCurrent(&audio);
+  }
+  void TearDown() override { AudioBackend::SetCurrent(nullptr); }
+
+  AudioSource* Source(const std::string& clip, bool loop = false) {
+    auto* s = engine.scenes().active().CreateGameObject(clip)->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->loop = loop;
+    return s;
+  }
+
+  Engine engine;
+  NullAudio audio{kSounds};
+};
+
+TEST_F(AudioSourceTest, OneShotPlaysOutAndLoopKeepsPlaying) {
+  AudioSource* kira = Source("kira.ogg");
+  AudioSource* music = Source("bgm.ogg", true);
+  kira->Play();
+  music->Play();
+  EXPECT_TRUE(kira->isPlaying());
+  engine.RunFor(1.0);
+  EXPECT_TRUE(kira->isPlaying());
+  engine.RunFor(0.25);
+  EXPECT_FALSE(kira->isPlaying()) << "a 1.17 s chime is over after 1.25 s";
+  engine.RunFor(20);
+  EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(AudioSourceTest, PauseHoldsThePlaceAndUnPauseContinues) {
+  AudioSource* fall = Source("fall.ogg");
+  fall->Play();
+  engine.RunFor(0.5);
+  fall->Pause();
+  EXPECT_FALSE(fall->isPlaying());
+  EXPECT_TRUE(fall->isPaused());
+  engine.RunFor(5);
+  fall->UnPause();
+  EXPECT_TRUE(fall->isPlaying());
+  engine.RunFor(0.2);
+  EXPECT_TRUE(fall->isPlaying()) << "0.7 s of 0.8 s played";
+  engine.RunFor(0.2);
+  EXPECT_FALSE(fall->isPlaying());
+  fall->UnPause();
+  EXPECT_FALSE(fall->isPlaying()) << "UnPause does not restart a finished clip";
+}
+
+TEST_F(AudioSourceTest, PlayRestartsStopEndsAndVolumeFollowsTheField) {
+  AudioSource* music = Source("bgm.ogg", true);
+  music->volume = 0.5f;
+  music->Play();
+  EXPECT_EQ(audio.aliveCount(), 1);
+  music->Play();
+  EXPECT_EQ(audio.aliveCount(), 1) << "playing again replaces the voice";
+  music->volume = 2;  // out of range: clamped
+  engine.Step();
+  ASSERT_EQ(audio.aliveCount(), 1);
+  for (AudioBackend::Voice v = 1; v < 10; ++v) {
+    if (const auto* state = audio.Find(v)) {
+      EXPECT_FLOAT_EQ(state->volume, 1.0f);
+    }
+  }
+  music->Stop();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(audio.aliveCount(), 0);
+  music->Play();
+  GameObject::Destroy(&music->gameObject());
+  engine.Step();
+  EXPECT_EQ(audio.aliveCount(), 0) << "a destroyed source takes its tune with it";
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeAndSilentRunsKeepState) {
+  auto* o = engine.scenes().active().CreateGameObject("inactive");
+  o->SetActive(false);
+  auto* s = o->AddComponent<AudioSource>();
+  s->clip = "button.ogg";
+  s->playOnAwake = true;
+  EXPECT_FALSE(s->isPlaying());
+  o->SetActive(true);
+  EXPECT_TRUE(s->isPlaying());
+
+  AudioBackend::SetCurrent(nullptr);
+  AudioSource* silent = Source("button.ogg");
+  silent->Play();
+  engine.RunFor(1);
+  EXPECT_TRUE(silent->isPlaying()) << "with no backend a source plays until stopped";
+  silent->Pause();
+  EXPECT_FALSE(silent->isPlaying());
+  silent->Stop();
+  EXPECT_FALSE(silent->isPaused());
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sdl/SvgRasterizer.h"
+#include "platform/sdl/TextRenderer.h"
+
+using platform::RgbaImage;
+using platform::SvgRasterizer;
+using platform::TextRenderer;
+
+namespace {
+
+class SoftwareTarget {
+ public:
+  SoftwareTarget() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  }
+  ~SoftwareTarget() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+  SDL_Renderer* get() const { return renderer_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+};
+
+std::filesystem::path AssetDir() {
+  const auto dir = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / "raster_assets";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "square.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 50 100"><rect x="0" y="0" width="50" height="50" fill="#00f"/></svg>)";
+  std::ofstream(dir / "broken.svg") << "<svg this is not xml";
+  return dir;
+}
+
+TEST(SvgRasterizerTest, StretchesTheViewBoxOverTheRequestedSize) {
+  SvgRasterizer svg(nullptr, AssetDir().string());
+  RgbaImage img;
+  // The viewBox is 50 × 100 with its top half blue; drawn 80 × 80 the top 40 rows are blue.
+  ASSERT_TRUE(svg.Rasterize("square.svg", 80, 80, img));
+  ASSERT_EQ(img.width, 80);
+  ASSERT_EQ(img.height, 80);
+  EXPECT_EQ(img.at(79, 0)[2], 255);
+  EXPECT_EQ(img.at(79, 0)[3], 255);
+  EXPECT_EQ(img.at(40, 38)[3], 255);
+  EXPECT_EQ(img.at(40, 42)[3], 0);
+}
+
+TEST(SvgRasterizerTest, MissingOrBrokenAssetsGiveNothing) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), AssetDir().string());
+  RgbaImage img;
+  EXPECT_FALSE(svg.Rasterize("nope.svg", 10, 10, img));
+  EXPECT_FALSE(svg.Rasterize("broken.svg", 10, 10, img));
+  EXPECT_EQ(svg.Texture("broken.svg", 10, 10), nullptr);
+}
+
+TEST(SvgRasterizerTest, RendersAgainOnlyWhenTheSizeChangesByMoreThanAQuarter) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), AssetDir().string());
+  struct Step {
+    int width, height;
+    bool rendersAgain;
+  };
+  // Each step is compared with every texture cached before it.
+  const Step steps[] = {
+      {100, 200, true},   // first use
+      {110, 220, false},  // +10 %
+      {125, 250, false},  // +25 %: still close enough
+      {80, 160, false},   // 100 / 80 = 1.25
+      {130, 260, true},   // +30 %: only 100 × 200 is cached, the steps between were served by it
+      {79, 158, true},    // just under the reuse band of 100
+      {100, 100, true},   // same width, height halved
+  };
+  uint64_t renders = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    ASSERT_NE(svg.Texture("square.svg", s.width, s.height), nullptr);
+    renders += s.rendersAgain ? 1 : 0;
+    EXPECT_EQ(svg.renderCount(), renders);
+  }
+}
+
+TEST(SvgRasterizerTest, UnusedTexturesAreFreedAfterSomeFrames) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), AssetDir().string());
+  svg.Texture("square.svg", 50, 50);
+  svg.EndFrame(2);
+  svg.Texture("square.svg", 300, 300);
+  svg.EndFrame(2);
+  EXPECT_EQ(svg.cachedTextureCount(), 2u);
+  for (int i = 0; i < 3; ++i) {
+    svg.Texture("square.svg", 300, 300);
+    svg.EndFrame(2);
+  }
+  EXPECT_EQ(svg.cachedTextureCount(), 1u);
+}
+
+int InkPixels(SDL_Surface* s) {
+  int n = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) n += (row[x] >> 24) > 128 ? 1 : 0;
+  }
+  return n;
+}
+
+// The pixels of one rendered glyph, to tell a real glyph from the missing-glyph box.
+std::vector<uint32_t> Pixels(SDL_Surface* s) {
+  std::vector<uint32_t> out;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    out.insert(out.end(), row, row + s->w);
+  }
+  return out;
+}
+
+TEST(TextRendererTest, FindsTheSystemFaces) {
+  const auto faces = TextRenderer::SystemFaces();
+  ASSERT_FALSE(faces.empty());
+  EXPECT_NE(faces.front().regular.find("NotoSansCJK"), std::string::npos) << faces.front().regular;
+}
+
+TEST(TextRendererTest, PicksAFaceThatHasEachGlyphOfTheFeedbackPlaceholder) {
+  TextRenderer text(nullptr);
+  ASSERT_TRUE(text.ready());
+  EXPECT_EQ(text.FaceFor('A'), 0);
+  EXPECT_EQ(text.FaceFor(0x3042), 0);  // あ
+  EXPECT_EQ(text.FaceFor(0x5854), 0);  // 塔
+  TextRenderer::Style style;
+  style.fontSize = 40;
+  SDL_Surface* missing = text.RenderSurface("\xCD\xB8", style, 0);  // U+0378, unassigned everywhere
+  ASSERT_NE(missing, nullptr);
+  const auto missingPixels = Pixels(missing);
+  SDL_FreeSurface(missing);
+  for (const char* glyph : {"ʕ", "•", "ᴥ", "ʔ"}) {
+    SCOPED_TRACE(glyph);
+    SDL_Surface* s = text.RenderSurface(glyph, style, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(InkPixels(s), 10);
+    EXPECT_NE(Pixels(s), missingPixels) << "drawn as the missing-glyph box";
+    SDL_FreeSurface(s);
+  }
+  EXPECT_GT(text.FaceFor(0x1D25), 0) << "ᴥ is not in Noto Sans CJK and must come from a fallback face";
+}
+
+TEST(TextRendererTest, CachesTextureByTextAndStyleButNotByAlpha) {
+  SoftwareTarget target;
+  TextRenderer text(target.get());
+  TextRenderer::Style style;
+  style.fontSize = 20;
+  const auto a = text.Render("Score", style, 1);
+  ASSERT_NE(a.texture, nullptr);
+  style.color.a = 0.3f;
+  EXPECT_EQ(text.Render("Score", style, 1).texture, a.texture);
+  style.color = {1, 0, 0, 1};
+  EXPECT_NE(text.Render("Score", style, 1).texture, a.texture);
+  EXPECT_EQ(text.renderCount(), 2u);
+  EXPECT_EQ(text.Render("", style, 1).texture, nullptr);
+}
+
+}  // namespace
