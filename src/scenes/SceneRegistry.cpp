@@ -1,10 +1,10 @@
 #include "scenes/SceneRegistry.h"
 
 #include "engine/SceneManager.h"
+#include "scenes/GameSceneBuilder.h"
 
 void RegisterGameScenes(engine::SceneManager& scenes) {
-  // Until the game scene lands, an empty stand-in keeps the app runnable.
-  scenes.Register("GameScene", [](engine::Scene&) {});
+  scenes.Register("GameScene", &GameSceneBuilder::Build);
 }
 
 std::string FirstSceneName() { return "GameScene"; }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+class Scene;
+}
+
+// Builds "GameScene": the camera, the two platforms, the cloud, the controllers and the play UI
+// for a phone in portrait. Every position and size of the scene is in the constants below.
+class GameSceneBuilder {
+ public:
+  static void Build(engine::Scene& scene);
+
+  // World (units; 1 unit = 0.9 m).
+  static constexpr float kCameraSize = 6.0f;
+  static constexpr float kCameraZ = -10.0f;
+  static constexpr engine::Vec3 kPlatformPosition{0.0f, -3.0f, 0.0f};
+  static constexpr float kGravity = -9.81f;
+  static constexpr int kVelocityIterations = 12;
+  static constexpr int kPositionIterations = 6;
+  static constexpr float kAnimalFriction = 0.7f;
+  static constexpr float kPlatformFriction = 0.8f;
+  static constexpr float kBounciness = 0.0f;
+
+  // UI (canvas units on the 750 x 1334 reference canvas, y up).
+  static constexpr float kTopBandHeight = 260;
+  static constexpr float kBottomBandHeight = 250;
+  static constexpr engine::Vec2 kCountLabelPos{-185, -75};  // from the top centre
+  static constexpr engine::Vec2 kHeightLabelPos{185, -75};
+  static constexpr engine::Vec2 kScoreLabelSize{330, 90};
+  static constexpr float kScoreFontSize = 64;
+  static constexpr engine::Vec2 kRankTitleOffset{-75, -135};  // from each score label's column
+  static constexpr engine::Vec2 kRankValueOffset{75, -135};
+  static constexpr engine::Vec2 kRankLabelSize{160, 44};
+  static constexpr float kRankFontSize = 26;
+  static constexpr engine::Vec2 kNameLabelPos{0, -215};
+  static constexpr engine::Vec2 kNameLabelSize{600, 56};
+  static constexpr float kNameFontSize = 36;
+  static constexpr engine::Vec2 kRotateButtonPos{165, 125};   // from the bottom-left corner
+  static constexpr engine::Vec2 kChangeButtonPos{-165, 125};  // from the bottom-right corner
+  static constexpr engine::Vec2 kControlButtonSize{250, 170};
+  static constexpr float kRotateCaptionSize = 46;
+  static constexpr engine::Vec2 kChangePicturePos{0, 18};  // moved to the centre without a count
+  static constexpr engine::Vec2 kChangePictureSize{230, 90};
+  static constexpr engine::Vec2 kChangeCountPos{0, -52};
+  static constexpr engine::Vec2 kChangeCountSize{160, 50};
+  static constexpr float kChangeCountFontSize = 34;
+  static constexpr engine::Vec2 kNoticePos{0, 140};  // from the centre of the screen
+  static constexpr engine::Vec2 kNoticeSize{520, 120};
+  static constexpr float kNoticeFontSize = 50;
+  static constexpr float kNoticeSeconds = 0.35f;
+  static constexpr float kRecordNoticeDrop = 420;  // slides down from above the screen
+  static constexpr float kButtonIntroSeconds = 0.5f;
+  static constexpr engine::Vec2 kResultPanelSize{620, 700};
+  static constexpr engine::Vec2 kEndButtonSize{280, 110};
+  static constexpr engine::Vec2 kRetryButtonPos{-160, -420};
+  static constexpr engine::Vec2 kBackButtonPos{160, -420};
+  static constexpr engine::Vec2 kRewardButtonPos{0, -560};
+  static constexpr float kTitleFadeSeconds = 1.0f;
+};
