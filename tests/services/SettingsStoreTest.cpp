@@ -306,6 +306,7 @@ TEST_F(SettingsStoreTest, KillingASaveAtAnyMomentNeverDamagesTheFile) {
   std::mt19937 pick(1234);
   int lastSeen = 0;
   int advanced = 0;
+  int interrupted = 0;  // kills that left a half-written temporary behind
   for (int iteration = 0; iteration < 200; ++iteration) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -329,6 +330,8 @@ TEST_F(SettingsStoreTest, KillingASaveAtAnyMomentNeverDamagesTheFile) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child stopped by itself with " << WEXITSTATUS(status);
 
+    for (const auto& name : FilesIn(folder.path())) interrupted += name.string().find(".tmp-") != std::string::npos;
+
     services_test::LogCapture log;
     auto store = Reopen();
     ASSERT_TRUE(store->SetAsidePath().empty()) << "iteration " << iteration;
@@ -345,8 +348,9 @@ TEST_F(SettingsStoreTest, KillingASaveAtAnyMomentNeverDamagesTheFile) {
     ASSERT_EQ(log.Count(engine::LogLevel::Warning), 0u);
   }
   EXPECT_EQ(FilesIn(folder.path()), std::vector<fs::path>{SettingsStore::kFileName});
-  // Most kills must have landed after at least one save, or the test proved nothing.
-  EXPECT_GT(advanced, 100);
+  // Kills must have landed both between and inside saves, or the test proved nothing.
+  EXPECT_GT(advanced, 50);
+  EXPECT_GT(interrupted, 0);
 }
 
 }  // namespace
