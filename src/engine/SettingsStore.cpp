@@ -240,7 +240,7 @@ void SettingsStore::Load() {
   RemoveStaleTemporaries();
   int fd = ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) return;  // first launch
+    if (errno == ENOENT || errno == ENOTDIR) return;  // first launch (or no folder: saving will say so)
     SetAside("cannot be opened (" + ErrnoText() + ")");
     return;
   }
