@@ -1,6 +1,7 @@
 #include "server/ScoreServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -9,6 +10,14 @@ namespace critter_server {
 namespace {
 
 constexpr time_t kIoTimeoutSeconds = 5;
+// httplib listens with a backlog of 5; a burst of new players would then see connections
+// dropped or reset before the server accepts them.
+constexpr int kListenBacklog = 1024;
+
+// Reaches httplib's listening socket, which it keeps protected.
+struct ListeningSocket : httplib::Server {
+  static socket_t Of(httplib::Server& server) { return (server.*(&ListeningSocket::svr_sock_)).load(); }
+};
 constexpr std::size_t kKeepAliveRequests = 10000;
 
 void Reply(httplib::Response& res, const ServiceReply& reply) {
@@ -98,6 +107,10 @@ int ScoreServer::Bind(const ListenAddress& address) {
     if (bound_.port < 0) throw std::runtime_error("cannot bind " + address.host);
   } else if (!http_->bind_to_port(address.host, address.port)) {
     throw std::runtime_error("cannot bind " + address.host + ":" + std::to_string(address.port));
+  }
+  // Calling listen() again on a listening socket only changes its backlog.
+  if (::listen(ListeningSocket::Of(*http_), kListenBacklog) != 0) {
+    throw std::runtime_error("cannot widen the listen backlog");
   }
   return bound_.port;
 }
