@@ -6,6 +6,7 @@
 #include "core/KbCommonAction.h"
 #include "core/MainSoundScript.h"
 #include "engine/Application.h"
+#include "engine/BuildConfig.h"
 #include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/DeviceProfile.h"
@@ -138,6 +139,12 @@ TEST_F(KbCommonActionTest, HapticsFollowTheirOwnSwitches) {
 }
 
 TEST_F(KbCommonActionTest, StorePageOpensOnlyOnPhones) {
+  BuildConfig::Layers installedOnly;
+  installedOnly.userFile.clear();
+  installedOnly.environment = false;
+  BuildConfig config;
+  ASSERT_TRUE(config.Load(installedOnly)) << config.error();
+  BuildConfig::SetInstance(std::move(config));
   KbCommonAction* k = KbCommonAction::Instance();
   UseDevice(Phone(RuntimePlatform::OtherPlatform, "PC", 1080, 2340, 2340));
   k->OpenStorePage();
