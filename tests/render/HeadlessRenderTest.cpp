@@ -22,6 +22,13 @@ constexpr const char* kDiscSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" widt
   <g id="collider" display="none"><polygon points="0,0 100,0 100,100 0,100" fill="#00ff00"/></g>
 </svg>)";
 
+// Left half opaque red, right half a half-transparent green element (the kind of element librsvg
+// cannot draw under a turned transform by itself).
+constexpr const char* kHalvesSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+  <rect x="0" y="0" width="50" height="100" fill="#ff0000"/>
+  <rect x="50" y="0" width="50" height="100" fill="#00ff00" opacity="0.5"/>
+</svg>)";
+
 struct Rgb {
   int r, g, b, a;
 };
@@ -41,6 +48,7 @@ class HeadlessRenderTest : public ::testing::Test {
     dir_ = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / "render_assets";
     std::filesystem::create_directories(dir_ / "pics");
     std::ofstream(dir_ / "pics/disc.svg") << kDiscSvg;
+    std::ofstream(dir_ / "pics/halves.svg") << kHalvesSvg;
   }
 
   DrawList List() const {
@@ -143,6 +151,37 @@ TEST_F(HeadlessRenderTest, PictureIsDrawnAntiAliasedWithoutItsHiddenColliderGrou
   }
   EXPECT_EQ(green, 0);
   EXPECT_GT(edge, 100) << "a 90 px disc has a few hundred partly covered edge pixels";
+}
+
+TEST_F(HeadlessRenderTest, PicturesTurnCounterClockwiseAndMirror) {
+  struct Case {
+    float rotation;
+    bool flipX;
+    Vec2 redAt;  // offset from the centre where the red half lands
+  };
+  const Case cases[] = {
+      {0, false, {-30, 0}}, {0, true, {30, 0}}, {90, false, {0, -30}}, {180, false, {30, 0}}, {-90, true, {0, -30}},
+      {45, false, {-20, -20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rotation) + (c.flipX ? " mirrored" : ""));
+    HeadlessRenderer renderer(1, dir_.string());
+    DrawList list = List();
+    DrawCommand pic;
+    pic.kind = DrawCommand::Kind::Picture;
+    pic.asset = "pics/halves.svg";
+    pic.centre = {200, 300};
+    pic.size = {100, 100};
+    pic.rotation = c.rotation;
+    pic.flipX = c.flipX;
+    list.commands.push_back(pic);
+    renderer.Draw(list);
+    const RgbaImage frame = renderer.CaptureFrame();
+    const Rgb red = At(frame, 200 + static_cast<int>(c.redAt.x), 300 + static_cast<int>(c.redAt.y));
+    const Rgb other = At(frame, 200 - static_cast<int>(c.redAt.x), 300 - static_cast<int>(c.redAt.y));
+    EXPECT_TRUE(Same(red, {255, 0, 0, 255})) << red.r << "," << red.g << "," << red.b;
+    EXPECT_TRUE(Same(other, {0, 128, 128, 255}, 4)) << "green at half strength over blue: " << other.r << "," << other.g << "," << other.b;
+  }
 }
 
 TEST_F(HeadlessRenderTest, TextInkStaysInsideItsQuadForEnglishAndJapanese) {

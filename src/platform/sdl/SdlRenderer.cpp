@@ -142,14 +142,15 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   if (c.asset.empty() || c.color.a <= 0) return;
   const float w = c.size.x * letterbox_.scale, h = c.size.y * letterbox_.scale;
   if (w < 0.5f || h < 0.5f) return;
-  SDL_Texture* texture = svg_.Texture(c.asset, static_cast<int>(std::lround(std::max(1.0f, w))),
-                                      static_cast<int>(std::lround(std::max(1.0f, h))));
-  if (!texture) return;
-  Tint(texture, c.color);
+  const SvgRasterizer::Placed placed =
+      svg_.Place(c.asset, static_cast<int>(std::lround(std::max(1.0f, w))),
+                 static_cast<int>(std::lround(std::max(1.0f, h))), c.rotation, c.flipX);
+  if (!placed.texture) return;
+  Tint(placed.texture, c.color);
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
-  const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -c.rotation, nullptr, c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
+  SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
 }
 
 SDL_Texture* SdlRenderer::Disc(int radius) {
@@ -233,6 +234,25 @@ void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
 
 void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
   const Letterbox& lb = letterbox_;
+  SDL_SetRenderDrawBlendMode(renderer_, c.color.a < 1 || c.color2.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  if (std::abs(std::remainder(c.rotation, 360.0f)) <= 0.01f) {
+    // One row at a time: SDL's software triangle filler is several times slower than filled rows.
+    const float cx = lb.offsetX + c.centre.x * lb.scale, cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
+    const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
+    const int x0 = static_cast<int>(std::lround(cx - w / 2)), x1 = static_cast<int>(std::lround(cx + w / 2));
+    const int y0 = static_cast<int>(std::lround(cy - h / 2)), y1 = static_cast<int>(std::lround(cy + h / 2));
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int y = y0; y < y1; ++y) {
+      const float t = (static_cast<float>(y) + 0.5f - (cy - h / 2)) / h;  // 0 at the top
+      const engine::Color col{engine::Lerp(c.color2.r, c.color.r, t), engine::Lerp(c.color2.g, c.color.g, t),
+                              engine::Lerp(c.color2.b, c.color.b, t), engine::Lerp(c.color2.a, c.color.a, t)};
+      const SDL_Color s = ToSdl(col);
+      SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+      const SDL_Rect row{x0, y, x1 - x0, 1};
+      SDL_RenderFillRect(renderer_, &row);
+    }
+    return;
+  }
   const engine::Vec2 half = c.size * 0.5f;
   const engine::Vec2 local[4] = {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}};
   SDL_Vertex v[4];

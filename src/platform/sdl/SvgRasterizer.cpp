@@ -87,7 +87,7 @@ SvgRasterizer::Document& SvgRasterizer::Load(const std::string& asset) {
   return documents_.emplace(asset, doc).first->second;
 }
 
-SDL_Surface* SvgRasterizer::RenderSurface(const std::string& asset, int width, int height) {
+SDL_Surface* SvgRasterizer::RenderSurface(const std::string& asset, int width, int height, float degrees, bool flipX) {
   Document& doc = Load(asset);
   if (!doc.handle) return nullptr;
   width = std::clamp(width, 1, kMaxSide);
@@ -95,25 +95,57 @@ SDL_Surface* SvgRasterizer::RenderSurface(const std::string& asset, int width, i
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_FillRect(surface, nullptr, 0);
-  cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
-                                                                CAIRO_FORMAT_ARGB32, width, height, surface->pitch);
-  cairo_t* cr = cairo_create(target);
+  cairo_surface_t* upright = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, surface->pitch);
+  cairo_t* cr = cairo_create(upright);
   cairo_scale(cr, width / doc.width, height / doc.height);
   const RsvgRectangle viewport{0, 0, doc.width, doc.height};
   GError* error = nullptr;
   const bool ok = rsvg_handle_render_document(doc.handle, cr, &viewport, &error);
   cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
+  cairo_surface_flush(upright);
   if (!ok) {
     engine::Log::Error("cannot render picture " + asset + ": " + (error ? error->message : "unknown error"));
     if (error) g_error_free(error);
+    cairo_surface_destroy(upright);
     SDL_FreeSurface(surface);
     return nullptr;
   }
-  for (int y = 0; y < height; ++y) {
+  if (degrees != 0 || flipX) {
+    // Turned in a second pass by cairo rather than by librsvg itself: librsvg 2.54 fails with
+    // "InvalidSize" on semi-transparent or clipped elements under some turned transforms.
+    const double radians = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+    // The bounding box of the turned picture plus a pixel each side for the smoothed edge.
+    const int turnedW = std::min(kMaxSide, static_cast<int>(std::ceil(width * c + height * s)) + 2);
+    const int turnedH = std::min(kMaxSide, static_cast<int>(std::ceil(width * s + height * c)) + 2);
+    SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormat(0, turnedW, turnedH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (turned) {
+      SDL_FillRect(turned, nullptr, 0);
+      cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(turned->pixels),
+                                                                    CAIRO_FORMAT_ARGB32, turnedW, turnedH, turned->pitch);
+      cairo_t* tc = cairo_create(target);
+      cairo_translate(tc, turnedW / 2.0, turnedH / 2.0);
+      cairo_rotate(tc, -radians);  // cairo's y points down, so a negative angle turns counter-clockwise
+      if (flipX) cairo_scale(tc, -1, 1);
+      cairo_translate(tc, -width / 2.0, -height / 2.0);
+      cairo_set_source_surface(tc, upright, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(tc), CAIRO_FILTER_GOOD);
+      cairo_paint(tc);
+      cairo_destroy(tc);
+      cairo_surface_flush(target);
+      cairo_surface_destroy(target);
+    }
+    cairo_surface_destroy(upright);
+    SDL_FreeSurface(surface);
+    if (!turned) return nullptr;
+    surface = turned;
+  } else {
+    cairo_surface_destroy(upright);
+  }
+  for (int y = 0; y < surface->h; ++y) {
     Unpremultiply(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch),
-                  static_cast<size_t>(width));
+                  static_cast<size_t>(surface->w));
   }
   return surface;
 }
@@ -135,13 +167,21 @@ bool SvgRasterizer::Rasterize(const std::string& asset, int width, int height, R
 }
 
 SDL_Texture* SvgRasterizer::Texture(const std::string& asset, int width, int height) {
-  if (!renderer_ || width <= 0 || height <= 0) return nullptr;
+  return Place(asset, width, height, 0, false).texture;
+}
+
+SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, int height, float degrees, bool flipX) {
+  if (!renderer_ || width <= 0 || height <= 0) return {};
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
+  const int steps = static_cast<int>(std::lround(360.0f / kAngleStep));
+  int angleStep = static_cast<int>(std::lround(degrees / kAngleStep)) % steps;
+  if (angleStep < 0) angleStep += steps;
   auto& entries = textures_[asset];
   Entry* best = nullptr;
   float bestError = 1e9f;
   for (Entry& e : entries) {
+    if (e.angleStep != angleStep || e.flipX != flipX) continue;
     if (!Near(e.width, width) || !Near(e.height, height)) continue;
     const float error = std::abs(std::log(static_cast<float>(e.width) / width)) +
                         std::abs(std::log(static_cast<float>(e.height) / height));
@@ -150,20 +190,23 @@ SDL_Texture* SvgRasterizer::Texture(const std::string& asset, int width, int hei
       best = &e;
     }
   }
-  if (best) {
-    best->lastUsed = frame_;
-    return best->texture;
+  if (!best) {
+    SDL_Surface* surface = RenderSurface(asset, width, height, angleStep * kAngleStep, flipX);
+    if (!surface) return {};
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    const int tw = surface->w, th = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return {};
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++renderCount_;
+    entries.push_back({width, height, angleStep, flipX, texture, tw, th, frame_});
+    best = &entries.back();
   }
-  SDL_Surface* surface = RenderSurface(asset, width, height);
-  if (!surface) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  SDL_FreeSurface(surface);
-  if (!texture) return nullptr;
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  ++renderCount_;
-  entries.push_back({width, height, texture, frame_});
-  return texture;
+  best->lastUsed = frame_;
+  // A cached texture of a slightly different size is scaled to the requested one.
+  return {best->texture, best->textureWidth * (static_cast<float>(width) / best->width),
+          best->textureHeight * (static_cast<float>(height) / best->height)};
 }
 
 void SvgRasterizer::EndFrame(int keepFrames) {
@@ -171,7 +214,8 @@ void SvgRasterizer::EndFrame(int keepFrames) {
   for (auto it = textures_.begin(); it != textures_.end();) {
     auto& entries = it->second;
     std::erase_if(entries, [&](const Entry& e) {
-      if (frame_ - e.lastUsed <= static_cast<uint64_t>(keepFrames)) return false;
+      const bool plain = e.angleStep == 0 && !e.flipX;
+      if (frame_ - e.lastUsed <= static_cast<uint64_t>(plain ? keepFrames : std::min(keepFrames, 2))) return false;
       SDL_DestroyTexture(e.texture);
       return true;
     });

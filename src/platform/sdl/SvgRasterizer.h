@@ -41,6 +41,18 @@ class SvgRasterizer {
   // cannot be read. Valid until the next EndFrame.
   SDL_Texture* Texture(const std::string& asset, int width, int height);
 
+  // The asset at width × height, turned `degrees` counter-clockwise and optionally mirrored, as a
+  // texture to draw unrotated, centred on the quad, at drawWidth × drawHeight. Turning is done by
+  // cairo while rasterising: it is much cheaper than SDL's software rotation each frame and keeps
+  // the edges smooth. Angles are cached in steps of kAngleStep; a turned picture that was not
+  // drawn in the last frames is dropped, since a moving one will not come back to the same angle.
+  struct Placed {
+    SDL_Texture* texture = nullptr;
+    float drawWidth = 0, drawHeight = 0;
+  };
+  static constexpr float kAngleStep = 0.25f;
+  Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX);
+
   // Frees textures not used for `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
   void Clear();
@@ -51,8 +63,11 @@ class SvgRasterizer {
 
  private:
   struct Entry {
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // size of the unturned picture
+    int angleStep = 0;          // degrees / kAngleStep, in [0, 360 / kAngleStep)
+    bool flipX = false;
     SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
     uint64_t lastUsed = 0;
   };
   struct Document {
@@ -61,7 +76,7 @@ class SvgRasterizer {
   };
 
   Document& Load(const std::string& asset);
-  SDL_Surface* RenderSurface(const std::string& asset, int width, int height);
+  SDL_Surface* RenderSurface(const std::string& asset, int width, int height, float degrees = 0, bool flipX = false);
 
   SDL_Renderer* renderer_;
   std::string assetRoot_;
