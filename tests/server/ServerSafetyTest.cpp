@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "ServerTestKit.h"
+#include "server/GroupCommitWriter.h"
 #include "server/PasswordHasher.h"
+#include "server/SqliteError.h"
 #include "server/ServerCommandLine.h"
 #include "server/SqliteMigrations.h"
 
@@ -248,4 +250,38 @@ TEST(SqliteStoreTest, MigratesNewFilesAndRefusesNewerSchemas) {
     db.Exec("PRAGMA user_version = 999");
   }
   EXPECT_THROW(critter_server::SqliteScoreStore store(path), std::runtime_error);
+}
+
+// Jobs gathered into one transaction: a job that fails is undone alone, the rest commit.
+TEST(SqliteStoreTest, GroupCommitUndoesOnlyTheFailingJob) {
+  TempDir dir;
+  const std::string path = (dir.path() / "g.db").string();
+  auto connection = std::make_unique<critter_server::SqliteConnection>(
+      path, critter_server::SqliteConnection::Access::ReadWrite);
+  connection->Exec("PRAGMA journal_mode = WAL");
+  connection->Exec("CREATE TABLE t (v INTEGER NOT NULL UNIQUE)");
+  {
+    critter_server::GroupCommitWriter writer(std::move(connection), 64);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 40; ++i) {
+      threads.emplace_back([&, i] {
+        try {
+          writer.Run([i](critter_server::SqliteConnection& db) {
+            db.Statement("INSERT INTO t (v) VALUES (?1)").Bind(1, std::int64_t{i}).Run();
+            // Every fifth job writes, then fails: its own row must vanish with it.
+            if (i % 5 == 0) db.Statement("INSERT INTO t (v) VALUES (?1)").Bind(1, std::int64_t{i}).Run();
+          });
+        } catch (const critter_server::SqliteError& e) {
+          EXPECT_TRUE(e.IsConstraint());
+          ++failures;
+        }
+      });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 8);
+  }
+  critter_server::SqliteConnection check(path, critter_server::SqliteConnection::Access::ReadOnly);
+  EXPECT_EQ(check.QueryInt("SELECT count(*) FROM t"), 32);
+  EXPECT_EQ(check.QueryInt("SELECT count(*) FROM t WHERE v % 5 = 0"), 0);
 }
