@@ -103,6 +103,23 @@ TEST(SvgRasterizerTest, UnusedTexturesAreFreedAfterSomeFrames) {
   EXPECT_EQ(svg.cachedTextureCount(), 1u);
 }
 
+TEST(SvgRasterizerTest, TurnedPicturesAreCachedPerAngleStepAndDroppedSoonAfterUse) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), AssetDir().string());
+  const auto upright = svg.Place("square.svg", 40, 80, 0, false);
+  const auto turned = svg.Place("square.svg", 40, 80, 90, false);
+  ASSERT_NE(turned.texture, nullptr);
+  EXPECT_EQ(upright.drawWidth, 40);
+  EXPECT_NEAR(turned.drawWidth, 82, 1) << "a quarter turn swaps the sides (plus the smoothing margin)";
+  EXPECT_NEAR(turned.drawHeight, 42, 1);
+  EXPECT_EQ(svg.Place("square.svg", 40, 80, 90.1f, false).texture, turned.texture) << "same angle step";
+  EXPECT_EQ(svg.Place("square.svg", 40, 80, 450, false).texture, turned.texture) << "a full turn more";
+  EXPECT_NE(svg.Place("square.svg", 40, 80, 90, true).texture, turned.texture) << "mirrored";
+  EXPECT_EQ(svg.renderCount(), 3u);
+  for (int i = 0; i < 4; ++i) svg.EndFrame(10);
+  EXPECT_EQ(svg.cachedTextureCount(), 1u) << "only the upright picture outlives a few idle frames";
+}
+
 int InkPixels(SDL_Surface* s) {
   int n = 0;
   for (int y = 0; y < s->h; ++y) {
