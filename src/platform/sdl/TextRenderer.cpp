@@ -190,7 +190,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<Face> faces) : re
 
 TextRenderer::~TextRenderer() {
   Clear();
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
 }
@@ -203,27 +203,35 @@ void TextRenderer::Clear() {
 }
 
 TTF_Font* TextRenderer::Font(int face, int pixelSize, bool bold, int outline) {
-  const auto key = std::make_tuple(face, pixelSize, bold, outline);
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const Face& f = faces_[face];
-  const bool ownBold = bold && !f.bold.empty();
-  TTF_Font* font = TTF_OpenFontIndex(ownBold ? f.bold.c_str() : f.regular.c_str(), pixelSize,
-                                     ownBold ? f.boldIndex : f.regularIndex);
-  if (!font) {
-    engine::Log::Error("cannot open font " + f.regular + ": " + TTF_GetError());
-    return nullptr;
+  const auto key = std::make_tuple(face, bold, outline);
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) {
+    const Face& f = faces_[face];
+    const bool ownBold = bold && !f.bold.empty();
+    if (pixelSize <= 0) pixelSize = 16;
+    TTF_Font* font = TTF_OpenFontIndex(ownBold ? f.bold.c_str() : f.regular.c_str(), pixelSize,
+                                       ownBold ? f.boldIndex : f.regularIndex);
+    if (!font) {
+      engine::Log::Error("cannot open font " + f.regular + ": " + TTF_GetError());
+      return nullptr;
+    }
+    if (bold && !ownBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    it = fonts_.emplace(key, OpenFont{font, pixelSize}).first;
   }
-  if (bold && !ownBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  fonts_.emplace(key, font);
-  return font;
+  OpenFont& open = it->second;
+  if (pixelSize > 0 && open.size != pixelSize) {
+    if (TTF_SetFontSize(open.font, pixelSize) != 0) return nullptr;
+    open.size = pixelSize;
+  }
+  return open.font;
 }
 
 int TextRenderer::FaceFor(uint32_t codepoint) {
   if (auto it = faceOfCodepoint_.find(codepoint); it != faceOfCodepoint_.end()) return it->second;
   int chosen = 0;
   for (int i = 0; i < static_cast<int>(faces_.size()); ++i) {
-    TTF_Font* probe = Font(i, 16, false, 0);
+    TTF_Font* probe = Font(i, 0, false, 0);  // glyph coverage does not depend on the size
     if (probe && TTF_GlyphIsProvided32(probe, codepoint)) {
       chosen = i;
       break;
@@ -361,11 +369,6 @@ void TextRenderer::EndFrame(int keepFrames) {
     if (item.second.rendered.texture) SDL_DestroyTexture(item.second.rendered.texture);
     return true;
   });
-  // Fonts are few per size; drop the odd sizes of a scaling animation once there are many.
-  if (fonts_.size() > 48) {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-    fonts_.clear();
-  }
 }
 
 }  // namespace platform

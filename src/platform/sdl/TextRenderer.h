@@ -86,7 +86,13 @@ class TextRenderer {
 
   SDL_Renderer* renderer_;
   std::vector<Face> faces_;
-  std::map<std::tuple<int, int, bool, int>, TTF_Font*> fonts_;
+  // One open font per face, weight and outline; its size is switched as needed, which is far
+  // cheaper than opening the (large) collection file again for every size an animation passes.
+  struct OpenFont {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+  std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
   std::unordered_map<uint32_t, int> faceOfCodepoint_;
   std::unordered_map<std::string, CacheEntry> cache_;
   uint64_t frame_ = 0;
