@@ -30,8 +30,8 @@ class GameSceneBuilder {
   static constexpr engine::Vec2 kHeightLabelPos{185, -75};
   static constexpr engine::Vec2 kScoreLabelSize{330, 90};
   static constexpr float kScoreFontSize = 64;
-  static constexpr engine::Vec2 kRankTitleOffset{-75, -135};  // from each score label's column
-  static constexpr engine::Vec2 kRankValueOffset{75, -135};
+  static constexpr engine::Vec2 kRankTitleOffset{-75, -62};  // from each score label's column
+  static constexpr engine::Vec2 kRankValueOffset{75, -62};
   static constexpr engine::Vec2 kRankLabelSize{160, 44};
   static constexpr float kRankFontSize = 26;
   static constexpr engine::Vec2 kNameLabelPos{0, -215};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Engine;
+}
+
+class AnimalGenerator;
+
+// A bot that plays whole games through the real input path: it touches the screen at the pixel
+// above the spot it chose, slides, lifts, and presses the exchange button by its screen position.
+// It aims for the lowest, flattest support near the middle of the tower. A game ends when an
+// animal falls below the play field (or the director reports the end); the bot prints one JSON
+// line for it and reloads the scene for the next.
+//
+// The app drives it around every frame: BeforeStep() queues this frame's input, AfterStep()
+// watches the outcome.
+class AutoPlayer {
+ public:
+  struct Options {
+    int games = 1;
+    float fallLineY = -6.0f;
+    // A game that goes on this long (game time) is ended and reported as it stands.
+    double maxGameSeconds = 3600;
+  };
+
+  struct GameResult {
+    int game = 0;
+    std::string mode;
+    int count = 0;
+    float height = 0;
+    std::vector<int> animals;
+    int drops = 0;
+    double seconds = 0;
+    std::string ToJson() const;
+  };
+
+  AutoPlayer(engine::Engine& engine, Options options, std::ostream* out);
+
+  void BeforeStep();
+  void AfterStep();
+  bool Finished() const { return finished_; }
+  const std::vector<GameResult>& results() const { return results_; }
+
+  // Called after every settle time measurement: from the first contact of the animal dropped
+  // last to the moment the whole tower sleeps (benchmarks collect these).
+  std::function<void(double seconds)> onSettled;
+
+ private:
+  enum class Phase { WaitScene, Aim, Press, Slide, Release, Settling };
+
+  AnimalGenerator* Generator() const;
+  void BeginGame();
+  void EndGame();
+  bool AnimalFell(const AnimalGenerator& generator) const;
+  float ChooseX(const AnimalGenerator& generator) const;
+  void TrackSettle(const AnimalGenerator& generator);
+  engine::Vec2 ScreenAt(float worldX) const;
+
+  engine::Engine& engine_;
+  Options options_;
+  std::ostream* out_;
+  std::vector<GameResult> results_;
+  GameResult current_;
+  Phase phase_ = Phase::WaitScene;
+  uint64_t sceneLoads_ = 0;
+  double gameStart_ = 0;
+  float targetX_ = 0;
+  engine::Vec2 pressPoint_{};
+  int slideFrames_ = 0;
+  int waitFrames_ = 0;
+  bool finished_ = false;
+  bool exchangeTried_ = false;
+  // Settle timing.
+  size_t watchedCount_ = 0;
+  double contactAt_ = -1;
+  bool settleReported_ = true;
+};
