@@ -1,0 +1,3 @@
+#include "ranking/KbDailyRankReceiver.h"
+
+KbDailyRankReceiver::~KbDailyRankReceiver() = default;
