@@ -94,10 +94,20 @@ void Rigidbody2D::SetBodyType(BodyType type) {
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
+  const bool changed = scale != config_.gravityScale;
   config_.gravityScale = scale;
-  if (!body_) return;
+  if (!body_ || !changed) return;
   body_->SetGravityScale(scale);
   body_->SetAwake(true);
+  SleepIfFrozen();
+}
+
+void Rigidbody2D::SleepIfFrozen() {
+  // Left awake, a body stopped in contact keeps the contact impulses of its last step and drifts
+  // off without gravity to bring it back; asleep it stays exactly where and as still as it is.
+  if (!body_ || body_->GetType() != b2_dynamicBody || config_.gravityScale != 0.0f) return;
+  const b2Vec2& v = body_->GetLinearVelocity();
+  if (v.x == 0.0f && v.y == 0.0f && body_->GetAngularVelocity() == 0.0f) body_->SetAwake(false);
 }
 
 Vec2 Rigidbody2D::velocity() const {
@@ -109,7 +119,9 @@ Vec2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 v) {
   config_.velocity = v;
   // Box2D wakes the body for a non-zero velocity and leaves a sleeping one asleep for zero.
-  if (body_) body_->SetLinearVelocity({v.x, v.y});
+  if (!body_) return;
+  body_->SetLinearVelocity({v.x, v.y});
+  SleepIfFrozen();
 }
 
 float Rigidbody2D::angularVelocity() const {
@@ -118,7 +130,9 @@ float Rigidbody2D::angularVelocity() const {
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   config_.angularVelocity = degreesPerSecond;
-  if (body_) body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  if (!body_) return;
+  body_->SetAngularVelocity(degreesPerSecond * kDegToRad);
+  SleepIfFrozen();
 }
 
 void Rigidbody2D::SetDrag(float drag) {

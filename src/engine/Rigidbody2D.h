@@ -29,6 +29,8 @@ class Rigidbody2D : public Component {
 
   float gravityScale() const { return config_.gravityScale; }
   // A change wakes the body: a sleeping body given gravity must start to fall.
+  // Freezing a body (gravity scale 0 with zero velocities, set in any order) puts it to sleep, so
+  // that it stays exactly still; a frozen body touching an unfrozen awake one is woken again.
   void SetGravityScale(float scale);
 
   Vec2 velocity() const;
@@ -89,6 +91,7 @@ class Rigidbody2D : public Component {
 
   void CreateBody();
   void DestroyBody();
+  void SleepIfFrozen();
   bool WantsEnabled() const;
 
   Config config_;

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/Physics2D.h"
@@ -175,16 +177,29 @@ TEST_F(PhysicsTest, SleepAndWakeUpOnRequest) {
   EXPECT_LT(box->transform().position().y, y);
 }
 
-TEST_F(PhysicsTest, FrozenBodyReadsAsAtRest) {
-  GameObject* box = Box("Box", {0, 5});
+TEST_F(PhysicsTest, FrozenTowerStaysWhereItIsAndComesToExactRest) {
+  std::vector<GameObject*> tower;
+  for (int i = 0; i < 3; ++i) tower.push_back(Box("Box" + std::to_string(i), {0, 0.5f + 1.01f * static_cast<float>(i)}));
+  engine.RunFor(3.0);
+  GameObject* falling = Box("Falling", {3, 6});
   engine.RunFor(0.3);
-  Body(box).SetGravityScale(0);
-  Body(box).SetVelocity({0, 0});
-  Body(box).SetAngularVelocity(0);
-  engine.RunFor(0.2);
-  EXPECT_EQ(Body(box).velocity().x, 0.0f);
-  EXPECT_EQ(Body(box).velocity().y, 0.0f);
-  EXPECT_EQ(Body(box).angularVelocity(), 0.0f);
+  tower.push_back(falling);
+  std::vector<Vec3> before;
+  for (GameObject* o : tower) {
+    Body(o).SetGravityScale(0);
+    Body(o).SetVelocity({0, 0});
+    Body(o).SetAngularVelocity(0);
+    before.push_back(o->transform().position());
+  }
+  engine.RunFor(3.0);
+  for (size_t i = 0; i < tower.size(); ++i) {
+    const Vec3 p = tower[i]->transform().position();
+    EXPECT_NEAR(p.x, before[i].x, 2e-3f) << i;
+    EXPECT_NEAR(p.y, before[i].y, 2e-3f) << i;
+    EXPECT_EQ(Body(tower[i]).velocity().x, 0.0f) << i;
+    EXPECT_EQ(Body(tower[i]).velocity().y, 0.0f) << i;
+    EXPECT_EQ(Body(tower[i]).angularVelocity(), 0.0f) << i;
+  }
 }
 
 TEST_F(PhysicsTest, KinematicBodyMovesByItsVelocityOnly) {
