@@ -96,3 +96,16 @@ TEST(LayerMaskTest, NamesAndMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ColliderWithoutBodyFollowsItsTransformAndScale) {
+  ground->transform().localPosition = {0, 3, 0};
+  ground->transform().localScale = {1, 2, 1};  // 20 x 2 now, top at y = 4
+  const auto hit = Physics2D::Raycast({0, 9}, {0, -1}, 20);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_NEAR(hit->point.y, 4, 1e-4f);
+  EXPECT_FALSE(Physics2D::Raycast({-15, 0}, {1, 0}, 30).has_value());
+}
+
+}  // namespace
