@@ -184,11 +184,20 @@ engine::DrawList App::BuildFrame() {
 bool App::WriteScreenshot(const std::string& path) {
   platform::HeadlessRenderer renderer(options_.renderScale > 0 ? options_.renderScale : 1.0f);
   renderer.Draw(BuildFrame());
+  ReportFirstFrame();
   if (!renderer.WritePng(path)) {
     std::cerr << "critterstack: cannot write screenshot " << path << '\n';
     return false;
   }
   return true;
+}
+
+void App::ReportFirstFrame() const {
+  // For the start-up benchmark: time from process start to the first drawn frame, before the PNG
+  // encoder (which costs more than everything else together) runs.
+  if (!std::getenv("CRITTER_REPORT_FIRST_FRAME")) return;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart_).count();
+  std::fprintf(stderr, "first frame after %.1f ms\n", ms);
 }
 
 void App::Finish() {

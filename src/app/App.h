@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,7 @@ class App {
   bool QuitAfterReached() const;
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
+  void ReportFirstFrame() const;
 
   CommandLineOptions options_;
   std::string dataDir_;
@@ -43,4 +45,5 @@ class App {
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
+  std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };
