@@ -123,6 +123,6 @@ void BM_BotSettleAndHeight(benchmark::State& state) {
   state.counters["median_count"] = MedianCount(run);
   state.counters["game_s_per_wall_s"] = run.gameSeconds / run.wallSeconds;
 }
-BENCHMARK(BM_BotSettleAndHeight)->Args({100, 0})->Args({100, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BotSettleAndHeight)->Args({100, 0})->Args({100, 1})->Args({30, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -32,7 +32,7 @@ namespace {
 constexpr float kNoSupport = -std::numeric_limits<float>::infinity();
 constexpr float kProfileStep = 0.05f;
 constexpr float kProfileHalfWidth = 4.0f;
-constexpr float kContactTolerance = 0.06f;
+constexpr float kContactTolerance = 0.1f;
 // Animals taller than this are exchanged while exchanges last: they make wobbly towers.
 constexpr float kAwkwardHeight = 2.2f;
 
@@ -191,9 +191,10 @@ float AutoPlayer::ChooseX(const AnimalGenerator& generator) const {
         right = std::max(right, c.x);
       }
     }
+    // Prefer a broad, level footing under the centre of mass over a low but narrow one.
     const float margin = std::min(comX - left, right - comX);
-    const float score = rest + (margin < 0.15f ? 3.0f : 0.0f) - 0.3f * std::min(margin, 0.6f) +
-                        0.15f * std::fabs(cx);
+    const float score = rest + (margin < 0.3f ? 3.0f : 0.0f) - 2.0f * std::min(margin, 1.0f) +
+                        0.4f * std::fabs(cx);
     if (score < bestScore) {
       bestScore = score;
       bestX = cx;

@@ -17,8 +17,8 @@ class AnimalTemplates {
  public:
   // One density for every animal, so a bigger drawing is a heavier animal.
   static constexpr float kDensity = 1.0f;
-  static constexpr float kAngularDrag = 0.6f;
-  static constexpr float kLinearDrag = 0.05f;
+  static constexpr float kAngularDrag = 3.0f;
+  static constexpr float kLinearDrag = 0.5f;
 
   static std::string ResourceName(int number);
   static std::string SpritePath(int number);  // relative to assets/

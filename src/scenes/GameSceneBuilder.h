@@ -19,8 +19,8 @@ class GameSceneBuilder {
   static constexpr float kGravity = -9.81f;
   static constexpr int kVelocityIterations = 12;
   static constexpr int kPositionIterations = 6;
-  static constexpr float kAnimalFriction = 0.7f;
-  static constexpr float kPlatformFriction = 0.8f;
+  static constexpr float kAnimalFriction = 1.6f;
+  static constexpr float kPlatformFriction = 1.6f;
   static constexpr float kBounciness = 0.0f;
 
   // UI (canvas units on the 750 x 1334 reference canvas, y up).
