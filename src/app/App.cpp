@@ -153,6 +153,7 @@ int App::RunWindowed() {
   double owed = 0;
   while (!engine::Application::QuitRequested() && !QuitAfterReached()) {
     if (!window.PollEvents() || window.closed()) break;
+    window.SetTargetFrameRate(engine::Application::targetFrameRate);
     const auto now = Clock::now();
     owed += std::chrono::duration<double>(now - last).count();
     last = now;
