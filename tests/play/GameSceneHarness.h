@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,8 @@ class GameSceneTest : public ::testing::Test {
     std::string language = "en";
     uint64_t seed = 1;
     GroundMode ground = GroundMode::Normal;
+    // Runs once the engine exists, just before the scene loads.
+    std::function<void()> beforeLoad = {};
   };
 
   void SetUp() override { engine::Input::Reset(); }
@@ -57,6 +60,7 @@ class GameSceneTest : public ::testing::Test {
     engine::Input::Reset();
     engine_ = std::make_unique<engine::Engine>();
     KbCommonAction::Instance()->groundMode = options.ground;
+    if (options.beforeLoad) options.beforeLoad();
     engine_->scenes().Register("GameScene", &GameSceneBuilder::Build);
     engine_->scenes().LoadNow("GameScene");
   }

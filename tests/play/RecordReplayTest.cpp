@@ -1,0 +1,104 @@
+#include "GameSceneHarness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/AutoPlayer.h"
+#include "app/InputRecorder.h"
+#include "app/InputReplayer.h"
+
+namespace {
+
+struct Snapshot {
+  std::vector<int> animals;
+  std::vector<float> xs, ys, angles;
+  int score = 0;
+  float height = 0;
+  bool operator==(const Snapshot&) const = default;
+};
+
+class RecordReplayTest : public GameSceneTest {
+ protected:
+  Snapshot Take() {
+    Snapshot s;
+    for (const auto& animal : generator().createdAnimals) {
+      s.xs.push_back(animal->transform().position().x);
+      s.ys.push_back(animal->transform().position().y);
+      s.angles.push_back(animal->transform().rotation());
+    }
+    s.score = generator().score;
+    s.height = generator().scoreHeight;
+    s.animals.push_back(generator().currentAnimalNumber);
+    return s;
+  }
+  std::string path = (std::filesystem::temp_directory_path() / "critter_replay_test.jsonl").string();
+  void TearDown() override {
+    std::filesystem::remove(path);
+    GameSceneTest::TearDown();
+  }
+};
+
+TEST_F(RecordReplayTest, ReplayGivesTheSameGame) {
+  settings().SetInt("RotateModeSelect", 2);
+  settings().SetInt("RewardChangeCount", 3);
+  settings().SetString("password", "never-recorded");
+  Boot({.seed = 99});
+  Snapshot recorded;
+  {
+    InputRecorder recorder(path, 99, "desktop");
+    ASSERT_TRUE(recorder.ok());
+    AutoPlayer bot(engine(), {.games = 1, .maxGameSeconds = 25}, nullptr);
+    while (!bot.Finished()) {
+      bot.BeforeStep();
+      Step();
+      bot.AfterStep();
+      recorder.AfterStep(engine());
+      // A key press now and then goes into the recording too.
+      if (engine().frameCount() % 200 == 0) engine::Input::KeyDown(engine::Key::Up);
+      if (engine().frameCount() % 200 == 20) engine::Input::KeyUp(engine::Key::Up);
+    }
+    recorded = Take();
+    recorder.Close(engine());
+  }
+  ASSERT_GE(recorded.xs.size(), 2u);
+  std::ifstream file(path);
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(text.find("never-recorded"), std::string::npos);
+
+  // Another game in between must not leak into the replay.
+  engine::SettingsStore::SetInstance(nullptr);
+  InputReplayer replayer;
+  std::string error;
+  ASSERT_TRUE(replayer.Load(path, &error)) << error;
+  EXPECT_EQ(replayer.seed(), 99u);
+  Boot({.seed = 5, .beforeLoad = [&] { replayer.Apply(); }});
+  EXPECT_EQ(settings().GetInt("RotateModeSelect"), 2);
+  while (!replayer.Finished(engine())) {
+    replayer.BeforeStep(engine());
+    Step();
+  }
+  EXPECT_EQ(Take(), recorded);
+}
+
+TEST_F(RecordReplayTest, BrokenRecordingsAreRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "empty"},
+      {"{\"version\":7,\"seed\":1}\n", "version"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"jump\",\"f\":3}\n", "jump"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"keydown\",\"k\":\"Q\",\"f\":3}\n", "key"},
+      {"not json\n", ":1:"},
+  };
+  for (const auto& [contents, fault] : cases) {
+    std::ofstream(path, std::ios::trunc) << contents;
+    InputReplayer replayer;
+    std::string error;
+    EXPECT_FALSE(replayer.Load(path, &error)) << contents;
+    EXPECT_NE(error.find(fault), std::string::npos) << error;
+  }
+  InputReplayer replayer;
+  std::string error;
+  EXPECT_FALSE(replayer.Load(path + ".missing", &error));
+}
+
+}  // namespace
