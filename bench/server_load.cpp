@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kKeyText = "f8CFfCcN590BK9YAqy4lrcQ3nf1jmATv1qicWSVF7xTCMfzClCopZExig2jF";
 constexpr auto kRunTime = std::chrono::seconds(4);
-constexpr int kClientThreads = 32;
+constexpr int kClientThreads = 16;  // leaves cores for the server on a 15-core machine
 
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::seconds>(
