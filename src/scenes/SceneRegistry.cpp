@@ -2,9 +2,13 @@
 
 #include "engine/SceneManager.h"
 #include "scenes/GameSceneBuilder.h"
+#include "scenes/GroundSettingSceneBuilder.h"
+#include "scenes/TitleSceneBuilder.h"
 
 void RegisterGameScenes(engine::SceneManager& scenes) {
+  scenes.Register("TitleScene", &TitleSceneBuilder::Build);
   scenes.Register("GameScene", &GameSceneBuilder::Build);
+  scenes.Register("GroundSettingScene", &GroundSettingSceneBuilder::Build);
 }
 
 std::string FirstSceneName() { return "GameScene"; }

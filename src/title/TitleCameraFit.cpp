@@ -1,0 +1,23 @@
+#include "title/TitleCameraFit.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Screen.h"
+#include "engine/ui/Canvas.h"
+
+void TitleCameraFit::Fit() {
+  auto* camera = GetComponent<engine::Camera>();
+  const float width = static_cast<float>(engine::Screen::width());
+  const float height = static_cast<float>(engine::Screen::height());
+  const float span = worldTop - worldBottom;
+  if (!camera || width <= 0 || height <= 0 || span <= 0) return;
+  const float canvasHeight = height / engine::Canvas::ScaleFactorFor(width, height, engine::Canvas::ScaleMode::Expand);
+  const float band = std::max(1.0f, canvasHeight - canvasTopInset - canvasBottom);
+  const float units = std::min(maxUnitsPerWorldUnit, band / span);
+  const float bottomLine = canvasBottom + (band - span * units) / 2;
+  camera->orthographicSize = canvasHeight / (2 * units);
+  // The camera's centre is half the canvas above its bottom edge; worldBottom sits on bottomLine.
+  transform().localPosition.y = worldBottom + (canvasHeight / 2 - bottomLine) / units;
+}

@@ -1,0 +1,99 @@
+#include "title/TitleManager.h"
+
+#include "core/KbCommonAction.h"
+#include "core/KbSimpleAlert.h"
+#include "core/LocalizeManager.h"
+#include "engine/Application.h"
+#include "engine/AudioSource.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "engine/TweenAnimation.h"
+#include "engine/ui/SceneFader.h"
+#include "engine/ui/StyledText.h"
+#include "ranking/KbScoreServerManager.h"
+
+using engine::GameObject;
+using engine::SettingsStore;
+
+void TitleManager::Awake() {
+  engine::Application::vSyncCount = 0;
+  engine::Application::targetFrameRate = kTargetFrameRate;
+  engine::Log::SetEnabled(false);
+  if (testText) testText->text.clear();
+}
+
+void TitleManager::Start() {
+  // Every load starts with the play button locked until the launch wait is over.
+  endWaitingLaunch = false;
+  performingTransition = false;
+  Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
+
+  LoginScoreServer();
+
+  if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
+    for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
+  }
+
+  LocalizeManager::Instance()->LoadAppLanguage();
+  FitLayout();
+}
+
+void TitleManager::Update() {
+  if (engine::Device::Current().platform() == engine::RuntimePlatform::Android &&
+      engine::Input::GetKeyDown(engine::Key::Escape)) {
+    engine::Application::Quit();
+  }
+}
+
+void TitleManager::ToGameScene() {
+  // The update check comes first, so a blocked build shows the alert even during the launch wait.
+  if (SettingsStore::Instance().GetBool("requireupdate", false)) {
+    ShowAlert();
+    return;
+  }
+  if (!endWaitingLaunch || performingTransition) return;
+
+  performingTransition = true;
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+    if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
+  }
+  if (GameObject* settings = GameObject::Find("PlayButton2")) {
+    if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
+  }
+}
+
+void TitleManager::EndWatingLanuchAction() { endWaitingLaunch = true; }
+
+void TitleManager::LoginScoreServer() { KbScoreServerManager::Instance()->LoginAction(); }
+
+void TitleManager::FitLayout() {
+  const float ratio = KbCommonAction::Instance()->GetScreenTateYokoRation();
+  if (ratio >= kTabletRatio) return;
+
+  for (GameObject* button : {openSettingButton.get(), openLeaderBoardButton.get(), RewardMenuButton.get()}) {
+    if (button) button->transform().localScale = {kTabletButtonScale, kTabletButtonScale, kTabletButtonScale};
+  }
+  if (ratio >= kShortRatio) return;
+
+  const float drops[] = {kShortTitle1Drop, kShortTitle2Drop};
+  GameObject* titles[] = {titleText1.get(), titleText2.get()};
+  for (int i = 0; i < 2; ++i) {
+    if (!titles[i]) continue;
+    if (auto* label = titles[i]->GetComponent<engine::StyledText>()) label->fontSize = kShortTitleFontSize;
+    titles[i]->transform().localPosition.y -= drops[i];
+  }
+  if (GameObject* segment = groundModeSegment.get()) {
+    segment->transform().localScale = {kShortSegmentScale, kShortSegmentScale, kShortSegmentScale};
+    segment->transform().localPosition.y += kShortSegmentRaise;
+  }
+}
+
+void TitleManager::ShowAlert() {
+  if (!simpleAlert) return;
+  if (auto* alert = simpleAlert->GetComponent<KbSimpleAlert>()) {
+    alert->Show(kUpdateTextJp, kUpdateTextEn, [] { KbCommonAction::Instance()->OpenStorePage(); });
+  }
+}
