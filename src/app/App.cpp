@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/StateDump.h"
+#include "ranking/KbScoreEnctyptManager.h"
 #include "engine/Application.h"
 #include "engine/BuildConfig.h"
 #include "engine/Device.h"
@@ -105,6 +106,8 @@ int App::Run() {
     return 2;
   }
   engine_->scenes().LoadNow(first);
+  // Read the payload key while the log is still on, so a missing key is reported at start.
+  KbScoreEnctyptManager::Instance();
 
   const int code = options_.headless ? RunHeadless() : RunWindowed();
   Finish();
