@@ -76,17 +76,18 @@ void Scene::EndBuild() {
 template <class Fn>
 void Scene::ForEachLiveComponent(Fn&& fn) {
   // Hooks may create objects or components; indices keep the walk valid, and newcomers wait for
-  // the next frame.
+  // the next frame. Plain pointers are safe here because destruction waits for the frame's end.
   const size_t objectCount = objects_.size();
   for (size_t i = 0; i < objectCount && i < objects_.size(); ++i) {
-    std::shared_ptr<GameObject> object = objects_[i];
+    GameObject* object = objects_[i].get();
     if (object->destroyed_ || !object->activeInHierarchy()) continue;
     const size_t componentCount = object->components_.size();
     for (size_t j = 0; j < componentCount && j < object->components_.size(); ++j) {
-      std::shared_ptr<Component> c = object->components_[j];
+      Component* c = object->components_[j].get();
       if (c->destroyed_ || !c->enabled || !c->awoken_) continue;
-      if (!object->activeInHierarchy()) break;
       fn(*c);
+      // A hook that switched its own object off stops the rest of that object's hooks.
+      if (!object->activeSelf()) break;
     }
   }
 }
