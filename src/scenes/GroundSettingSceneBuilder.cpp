@@ -64,8 +64,8 @@ void BuildWorld(engine::Scene& scene) {
   const bool small = KbCommonAction::Instance()->groundMode == GroundMode::Small;
   platforms.normal->SetActive(!small);
   platforms.small->SetActive(small);
-  SampleTowerBuilder::BuildTower(scene, platform, {0, 81, 41, 80, 30}, {0.0f, 0.1f, -0.1f, 0.05f, 0.0f});
-  SampleTowerBuilder::BuildPicture(scene, "WaitingAnimal", 85, {0, L::kWaitingY, 0});
+  SampleTowerBuilder::BuildTower(scene, platform, {0, 81, 82}, {0.0f, 0.05f, -0.05f});
+  SampleTowerBuilder::BuildPicture(scene, "WaitingAnimal", 27, {0, L::kWaitingY, 0});
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void GroundSettingSceneBuilder::Build(engine::Scene& scene) {
   engine::Text* hint = UiFactory::CreateText(canvas, "HintText", "", {kTop, kHintPos, kHintSize}, UiStyle::kSmallSize);
   hint->color = Color::White();
   hint->outlineColor = UiStyle::kTextOutline;
-  hint->outlineWidth = 3;
+  hint->outlineWidth = 1.5f;
   Localize(hint, "スライダーでゲーム画面の広さを選べます", "Slide to choose how much of the tower you see");
 
   engine::Image* card = UiFactory::CreatePanel(canvas, "ZoomCard", {kBottom, kCardPos, kCardSize});

@@ -15,7 +15,7 @@ class GroundSettingSceneBuilder {
 
   // World: the tower grows from the game's platform; the waiting animal hangs where a tall
   // tower would put it.
-  static constexpr float kWaitingY = 4.0f;
+  static constexpr float kWaitingY = 3.5f;
   static constexpr float kCloudY = 5.4f;
 
   // UI (canvas units).

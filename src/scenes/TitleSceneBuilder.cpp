@@ -209,14 +209,17 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
                                 UiStyle::kPositive);
   bind(rate, &SettingViewDirector::RateButtonPressed);
 
-  engine::Button* haptic = Button(card, "HapticButton", "振動", "Vibration", {kTop, {0, L::kHapticY}, L::kPairSize},
+  // Top left, opposite the close button, so hiding it on phones without a motor leaves no gap.
+  engine::Button* haptic = Button(card, "HapticButton", "振動", "Vibration", {{0, 1}, L::kHapticPos, L::kHapticSize},
                                   UiStyle::kSecondary);
+  haptic->image()->cornerRadius = L::kHapticSize.y / 2;
+  CaptionOf(haptic)->fontSize = L::kHapticFontSize;
   bind(haptic, &SettingViewDirector::HapticButtonPressed);
   // The "off" mark: a bar struck across the switch.
   engine::Image* strike = UiFactory::CreateImage(&haptic->gameObject(), "HapticNoImage",
-                                                 {{0.5f, 0.5f}, {0, 0}, {L::kPairSize.x * 0.9f, 12}}, UiStyle::kDanger, 6);
+                                                 {{0.5f, 0.5f}, {0, 0}, {L::kHapticSize.x * 0.9f, 10}}, UiStyle::kDanger, 6);
   strike->raycastTarget = false;
-  strike->gameObject().transform().localRotation = 18;
+  strike->gameObject().transform().localRotation = 20;
   view->hapticButton = &haptic->gameObject();
   view->hapticNoImage = &strike->gameObject();
 

@@ -48,11 +48,14 @@ class TitleSceneBuilder {
   static constexpr engine::Vec2 kSettingSize{300, 96};
 
   // Settings popup (from the top centre of its card).
-  static constexpr engine::Vec2 kCardSize{660, 1150};
+  static constexpr engine::Vec2 kCardSize{660, 1010};
   static constexpr engine::Vec2 kHeaderPos{0, -75};
   static constexpr float kHeaderFontSize = 52;
   static constexpr engine::Vec2 kCloseSize{84, 84};
-  static constexpr engine::Vec2 kClosePos{-64, -64};  // from the top-right corner
+  static constexpr engine::Vec2 kClosePos{-64, -64};    // from the top-right corner
+  static constexpr engine::Vec2 kHapticPos{110, -64};   // from the top-left corner
+  static constexpr engine::Vec2 kHapticSize{170, 76};
+  static constexpr float kHapticFontSize = 30;
   static constexpr float kRowLabelX = -205;
   static constexpr engine::Vec2 kRowLabelSize{190, 60};
   static constexpr float kSliderX = 95;
@@ -64,14 +67,13 @@ class TitleSceneBuilder {
   static constexpr float kPairX = 140;
   static constexpr engine::Vec2 kPairSize{250, 92};
   static constexpr float kActionsY = -565;
-  static constexpr float kHapticY = -675;
-  static constexpr engine::Vec2 kRecordPanelPos{0, -900};
-  static constexpr engine::Vec2 kRecordPanelSize{580, 330};
-  static constexpr float kRecordTitleY = -760;
-  static constexpr float kRecordY = -820;
-  static constexpr float kPrevY = -870;
-  static constexpr float kTotalTitleY = -935;
-  static constexpr float kTotalsY = -995;
+  static constexpr engine::Vec2 kRecordPanelPos{0, -810};
+  static constexpr engine::Vec2 kRecordPanelSize{580, 320};
+  static constexpr float kRecordTitleY = -680;
+  static constexpr float kRecordY = -735;
+  static constexpr float kPrevY = -785;
+  static constexpr float kTotalTitleY = -850;
+  static constexpr float kTotalsY = -905;
   static constexpr float kTotalsX = 130;
   static constexpr engine::Vec2 kInfoSize{540, 56};
   static constexpr float kInfoFontSize = 36;
