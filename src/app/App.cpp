@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AutoPlayer.h"
+#include "app/InputRecorder.h"
+#include "app/InputReplayer.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
 #include "engine/Application.h"
@@ -90,12 +93,11 @@ int App::Run() {
     for (const auto& profile : engine::DeviceProfile::All()) std::cout << profile.name << '\n';
     return 0;
   }
-  if (!Configure() || !ApplyDeviceProfile() || !OpenSettings()) return 2;
+  if (!Configure() || !LoadReplay() || !ApplyDeviceProfile() || !OpenSettings()) return 2;
   if (options_.printSettings) {
     std::cout << engine::SettingsStore::Instance().AllAsJson().dump() << '\n';
     return 0;
   }
-  if (options_.seed) engine::Random::Instance().Seed(*options_.seed);
 
   StartServices();
   engine_ = std::make_unique<engine::Engine>(engine::Engine::Options{options_.headless});
@@ -105,7 +107,13 @@ int App::Run() {
     std::cerr << "critterstack: unknown scene '" << first << "'\n";
     return 2;
   }
+  if (!StartInputDrivers()) return 2;
   engine_->scenes().LoadNow(first);
+  if (options_.autoplayGames > 0) {
+    AutoPlayer::Options bot;
+    bot.games = options_.autoplayGames;
+    autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, bot, &std::cout);
+  }
   // Read the payload key while the log is still on, so a missing key is reported at start.
   KbScoreEnctyptManager::Instance();
 
@@ -114,10 +122,57 @@ int App::Run() {
   return code;
 }
 
+bool App::LoadReplay() {
+  if (options_.replayFile.empty()) return true;
+  replayer_ = std::make_unique<InputReplayer>();
+  std::string error;
+  if (!replayer_->Load(options_.replayFile, &error)) {
+    std::cerr << "critterstack: cannot replay " << options_.replayFile << ": " << error << '\n';
+    return false;
+  }
+  // A replay runs on the device it was recorded on.
+  if (options_.device.empty()) options_.device = replayer_->device();
+  return true;
+}
+
+bool App::StartInputDrivers() {
+  if (replayer_) {
+    replayer_->Apply();  // reseeds and plays on a memory-only copy of the recorded settings
+    return true;
+  }
+  if (!options_.recordFile.empty()) {
+    const uint64_t seed = InputRecorder::ChooseSeed(options_.seed);
+    engine::Random::Instance().Seed(seed);
+    const std::string device = options_.device.empty() ? "desktop" : options_.device;
+    recorder_ = std::make_unique<InputRecorder>(options_.recordFile, seed, device);
+    if (!recorder_->ok()) {
+      std::cerr << "critterstack: cannot write " << options_.recordFile << '\n';
+      return false;
+    }
+    return true;
+  }
+  if (options_.seed) engine::Random::Instance().Seed(*options_.seed);
+  return true;
+}
+
+void App::StepFrame() {
+  if (replayer_) replayer_->BeforeStep(*engine_);
+  if (autoPlayer_) autoPlayer_->BeforeStep();
+  engine_->Step();
+  if (autoPlayer_) autoPlayer_->AfterStep();
+  if (recorder_) recorder_->AfterStep(*engine_);
+}
+
+bool App::ShouldStop() const {
+  if (engine::Application::QuitRequested() || QuitAfterReached()) return true;
+  if (autoPlayer_ && autoPlayer_->Finished()) return true;
+  return replayer_ && replayer_->Finished(*engine_);
+}
+
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!engine::Application::QuitRequested() && !QuitAfterReached()) engine_->Step();
+  while (!ShouldStop()) StepFrame();
   return 0;
 }
 
@@ -154,7 +209,7 @@ int App::RunWindowed() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double owed = 0;
-  while (!engine::Application::QuitRequested() && !QuitAfterReached()) {
+  while (!ShouldStop()) {
     if (!window.PollEvents() || window.closed()) break;
     window.SetTargetFrameRate(engine::Application::targetFrameRate);
     const auto now = Clock::now();
@@ -163,9 +218,9 @@ int App::RunWindowed() {
     // Game time moves in fixed steps; after a stall, catch up a little rather than all at once.
     owed = std::min(owed, 4.0 * engine::Time::kFixedStep);
     do {
-      engine_->Step();
+      StepFrame();
       owed -= engine::Time::kFixedStep;
-    } while (owed >= engine::Time::kFixedStep && !QuitAfterReached());
+    } while (owed >= engine::Time::kFixedStep && !ShouldStop());
     window.Draw(BuildFrame());
     window.Present();
   }
@@ -210,7 +265,9 @@ void App::Finish() {
     std::string error;
     if (!StateDump::WriteFile(options_.dumpStateFile, &error)) std::cerr << "critterstack: " << error << '\n';
   }
+  if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
+  autoPlayer_.reset();
   engine_.reset();
   StopServices();
 }

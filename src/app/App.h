@@ -7,6 +7,10 @@
 #include "app/CommandLine.h"
 #include "engine/DrawList.h"
 
+class AutoPlayer;
+class InputRecorder;
+class InputReplayer;
+
 namespace engine {
 class AudioBackend;
 class Engine;
@@ -34,6 +38,11 @@ class App {
   void StartServices();
   void StopServices();
   bool QuitAfterReached() const;
+  bool LoadReplay();
+  bool StartInputDrivers();
+  // One frame with the bot, the recorder and the replayer around it.
+  void StepFrame();
+  bool ShouldStop() const;
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
@@ -45,5 +54,8 @@ class App {
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<AutoPlayer> autoPlayer_;
+  std::unique_ptr<InputRecorder> recorder_;
+  std::unique_ptr<InputReplayer> replayer_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };
