@@ -11,4 +11,4 @@ void RegisterGameScenes(engine::SceneManager& scenes) {
   scenes.Register("GroundSettingScene", &GroundSettingSceneBuilder::Build);
 }
 
-std::string FirstSceneName() { return "GameScene"; }
+std::string FirstSceneName() { return "TitleScene"; }
