@@ -48,6 +48,7 @@ void BM_TitleToGame(benchmark::State& state) {
   for (auto _ : state) {
     SwitchTo(*engine, "GameScene");
     state.PauseTiming();
+    state.counters["game_objects"] = static_cast<double>(engine->scenes().active().ObjectCount());
     SwitchTo(*engine, "TitleScene");
     state.ResumeTiming();
   }
@@ -61,6 +62,7 @@ void BM_GameToTitle(benchmark::State& state) {
   for (auto _ : state) {
     SwitchTo(*engine, "TitleScene");
     state.PauseTiming();
+    state.counters["title_objects"] = static_cast<double>(engine->scenes().active().ObjectCount());
     SwitchTo(*engine, "GameScene");
     state.ResumeTiming();
   }
