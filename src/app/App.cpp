@@ -17,6 +17,11 @@
 #include "engine/Device.h"
 #include "engine/DeviceProfile.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SceneFader.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Screen.h"
@@ -155,8 +160,23 @@ bool App::StartInputDrivers() {
   return true;
 }
 
+void App::TapTitlePlayButton() {
+  // The bot starts every run from the title like a player: a tap on the play button, repeated
+  // until the fade to the game begins (taps during the title's launch wait are ignored).
+  if (engine::SceneManager::ActiveSceneName() != "TitleScene" || engine::SceneFader::IsFading()) return;
+  if (engine_->frameCount() % 10 != 0) return;
+  engine::GameObject* button = engine::GameObject::Find("PlayButton");
+  auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  const engine::Rect r = rect->ScreenRect();
+  const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  engine::Input::PointerDown(centre);
+  engine::Input::PointerUp(centre);
+}
+
 void App::StepFrame() {
   if (replayer_) replayer_->BeforeStep(*engine_);
+  if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
   engine_->Step();
   if (autoPlayer_) autoPlayer_->AfterStep();

@@ -43,6 +43,7 @@ class App {
   // One frame with the bot, the recorder and the replayer around it.
   void StepFrame();
   bool ShouldStop() const;
+  void TapTitlePlayButton();
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
