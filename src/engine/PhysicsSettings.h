@@ -14,6 +14,11 @@ struct PhysicsSettings {
   int positionIterations = 4;
   bool allowSleep = true;
   bool continuousPhysics = true;
+  // A touching group whose every body stays below these speeds this long is put to sleep (see
+  // RestingSleeper); Box2D's own, stricter rule still applies as well. linear 0 turns it off.
+  float restSleepLinearSpeed = 0.05f;    // m/s
+  float restSleepAngularSpeed = 4.0f;    // deg/s
+  float restSleepSeconds = 0.3f;
 
   // Starting values of new bodies and shapes.
   float defaultLinearDrag = 0.0f;

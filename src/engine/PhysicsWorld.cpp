@@ -102,7 +102,9 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& settings) {
 void PhysicsWorld::Step(float dt) {
   SyncFromScene();
   world_->Step(dt, settings_.velocityIterations, settings_.positionIterations);
+  // Transforms first: a body put to sleep now keeps the pose it reached in this step.
   SyncToScene();
+  sleeper_.AfterStep(*world_, {settings_.restSleepLinearSpeed, settings_.restSleepAngularSpeed, settings_.restSleepSeconds}, dt);
 }
 
 void PhysicsWorld::SyncFromScene() {

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/PhysicsSettings.h"
 #include "engine/RaycastHit2D.h"
+#include "engine/RestingSleeper.h"
 
 class b2World;
 class b2Body;
@@ -82,6 +83,7 @@ class PhysicsWorld {
   PhysicsSettings settings_;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<ContactRecorder> recorder_;
+  RestingSleeper sleeper_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<PolygonCollider2D*> colliders_;
   std::vector<PendingCollision> pending_;

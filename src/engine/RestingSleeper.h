@@ -1,0 +1,38 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+class b2World;
+class b2Body;
+
+namespace engine {
+
+// Box2D only lets a body sleep after half a second below 1 cm/s and 2 deg/s, and those limits are
+// compiled into the library. A tall stack creeps above them for a long time while looking still,
+// so a settle drags on. This rule puts a whole touching group to sleep once every body in it has
+// stayed below gentler limits for a short time. A group is what Box2D would wake together: bodies
+// joined by touching contacts, never through a static body.
+class RestingSleeper {
+ public:
+  struct Limits {
+    float linearSpeed = 0.0f;   // metres per second; 0 turns the rule off
+    float angularSpeed = 0.0f;  // degrees per second
+    float seconds = 0.0f;       // how long every body of a group must stay below both
+  };
+
+  // Runs after a world step of `dt` seconds.
+  void AfterStep(b2World& world, const Limits& limits, float dt);
+
+  // How long a body has been calm so far (0 for an unknown body).
+  float CalmSeconds(const b2Body* body) const;
+
+ private:
+  std::unordered_map<const b2Body*, float> calm_;
+  std::unordered_map<const b2Body*, float> next_;
+  std::vector<b2Body*> stack_;
+  std::vector<b2Body*> group_;
+  std::unordered_map<const b2Body*, bool> visited_;
+};
+
+}  // namespace engine
