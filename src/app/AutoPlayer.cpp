@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -15,9 +16,13 @@
 #include "engine/Input.h"
 #include "engine/LayerMask.h"
 #include "engine/Physics2D.h"
+#include "engine/PhysicsMaterial2D.h"
+#include "engine/PhysicsPose.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/PolygonCollider2D.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/SceneManager.h"
-#include "engine/VectorArt.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "play/AnimalGenerator.h"
 #include "play/AnimalTemplates.h"
@@ -29,54 +34,11 @@ using engine::Vec2;
 
 namespace {
 
-constexpr float kNoSupport = -std::numeric_limits<float>::infinity();
-constexpr float kProfileStep = 0.05f;
-constexpr float kProfileHalfWidth = 4.0f;
-constexpr float kContactTolerance = 0.1f;
-// Animals taller than this are exchanged while exchanges last: they make wobbly towers.
-constexpr float kAwkwardHeight = 2.2f;
-
-// The lowest point of a convex part on the vertical line at x, or +inf when the line misses it.
-float PartBottomAt(const engine::ArtPolygon& part, float x) {
-  float bottom = std::numeric_limits<float>::infinity();
-  for (size_t i = 0; i < part.size(); ++i) {
-    const Vec2 a = part[i], b = part[(i + 1) % part.size()];
-    if ((x < std::min(a.x, b.x)) || (x > std::max(a.x, b.x))) continue;
-    const float t = b.x == a.x ? 0.0f : (x - a.x) / (b.x - a.x);
-    bottom = std::min(bottom, a.y + (b.y - a.y) * t);
-  }
-  return bottom;
-}
-
-struct Column {
-  float x;       // offset from the animal's pivot
-  float bottom;  // lowest point of the animal in this column, relative to the pivot
-};
-
-std::vector<Column> BottomProfile(const engine::VectorArt& art) {
-  std::vector<Column> columns;
-  const float half = art.Width() / 2;
-  for (float x = -half; x <= half; x += kProfileStep) {
-    float bottom = std::numeric_limits<float>::infinity();
-    for (const auto& part : art.ColliderParts()) bottom = std::min(bottom, PartBottomAt(part, x));
-    if (std::isfinite(bottom)) columns.push_back({x, bottom});
-  }
-  return columns;
-}
-
-// x of the centre of mass of the parts, relative to the pivot.
-float CentreOfMassX(const engine::VectorArt& art) {
-  double area = 0, moment = 0;
-  for (const auto& part : art.ColliderParts()) {
-    for (size_t i = 0; i < part.size(); ++i) {
-      const Vec2 a = part[i], b = part[(i + 1) % part.size()];
-      const double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
-      area += cross / 2;
-      moment += (a.x + b.x) * cross / 6;
-    }
-  }
-  return area != 0 ? static_cast<float>(moment / area) : 0.0f;
-}
+// A plan whose simulated drop breaks the tower is worth an exchange while one is left.
+constexpr float kExchangeCost = 900.0f;
+constexpr int kMaxRotateTaps = 11;
+// Frames to wait after the last rotate tap: the turn takes 0.2 s and must end before the drop.
+constexpr int kRotateSettleFrames = 16;
 
 bool Touching(const engine::Rigidbody2D& body) {
   const b2Body* native = body.body();
@@ -153,54 +115,54 @@ bool AutoPlayer::AnimalFell(const AnimalGenerator& generator) const {
   return false;
 }
 
-float AutoPlayer::ChooseX(const AnimalGenerator& generator) const {
-  const int layer = AnimalTemplates::AnimalLayer();
-  const float fromY = generator.daiObject ? generator.daiObject->transform().position().y + 60.0f : 60.0f;
-  std::vector<float> support;
-  for (float x = -kProfileHalfWidth; x <= kProfileHalfWidth + 1e-4f; x += kProfileStep) {
-    auto hit = engine::Physics2D::Raycast({x, fromY}, {0, -1}, 120.0f, engine::LayerMask::Bit(layer));
-    support.push_back(hit ? hit->point.y : kNoSupport);
+DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
+  GameObject* top = AnimalGenerator::TopAnimal();
+  const auto* collider = top ? top->GetComponent<engine::PolygonCollider2D>() : nullptr;
+  const auto* body = top ? top->GetComponent<engine::Rigidbody2D>() : nullptr;
+  if (!collider || !body) return {};
+  DropPlanner::Animal animal;
+  const engine::Vec3 scale = top->transform().lossyScale();
+  for (const auto& part : collider->parts()) {
+    std::vector<Vec2> scaled;
+    for (const Vec2& p : part) scaled.push_back({p.x * scale.x, p.y * scale.y});
+    animal.parts.push_back(std::move(scaled));
   }
-  auto supportAt = [&](float x) {
-    const int i = static_cast<int>(std::lround((x + kProfileHalfWidth) / kProfileStep));
-    if (i < 0 || i >= static_cast<int>(support.size())) return kNoSupport;
-    return support[static_cast<size_t>(i)];
-  };
+  animal.hang = top->transform().position().xy();
+  animal.angleDegrees = engine::PhysicsPose::Of(top->transform()).rotation;
+  animal.density = collider->density();
+  if (generator.animalMaterial) {
+    animal.friction = generator.animalMaterial->friction;
+    animal.bounciness = generator.animalMaterial->bounciness;
+  }
+  animal.linearDamping = body->drag();
+  animal.angularDamping = body->angularDrag();
 
-  const engine::VectorArt& art = AnimalTemplates::Art(generator.animalNumber);
-  const std::vector<Column> columns = BottomProfile(art);
-  const float comX = CentreOfMassX(art);
-  const float platformTop = generator.daiObject ? generator.daiObject->transform().position().y : -10.0f;
-
-  float bestX = 0, bestScore = std::numeric_limits<float>::infinity();
-  for (float cx = -2.5f; cx <= 2.5f + 1e-4f; cx += kProfileStep) {
-    // Where the pivot comes to rest: the first column to touch decides.
-    float rest = kNoSupport;
-    bool overVoid = false;
-    for (const Column& c : columns) {
-      const float s = supportAt(cx + c.x);
-      if (!std::isfinite(s) || s < platformTop) overVoid = true;
-      if (std::isfinite(s)) rest = std::max(rest, s - c.bottom);
-    }
-    if (overVoid || !std::isfinite(rest)) continue;
-    // The columns that touch there must hold the centre of mass between them.
-    float left = std::numeric_limits<float>::infinity(), right = -left;
-    for (const Column& c : columns) {
-      if (supportAt(cx + c.x) - c.bottom >= rest - kContactTolerance) {
-        left = std::min(left, c.x);
-        right = std::max(right, c.x);
-      }
-    }
-    // Prefer a broad, level footing under the centre of mass over a low but narrow one.
-    const float margin = std::min(comX - left, right - comX);
-    const float score = rest + (margin < 0.3f ? 3.0f : 0.0f) - 2.0f * std::min(margin, 1.0f) +
-                        0.4f * std::fabs(cx);
-    if (score < bestScore) {
-      bestScore = score;
-      bestX = cx;
+  DropPlanner::Ground ground;
+  ground.layerMask = engine::LayerMask::Bit(AnimalTemplates::AnimalLayer());
+  float halfWidth = 2.5f;
+  if (generator.daiObject) {
+    ground.centreY = generator.daiObject->transform().position().y;
+    if (const auto* renderer = generator.daiObject->GetComponent<engine::SpriteRenderer>()) {
+      halfWidth = renderer->bounds().width / 2;
     }
   }
-  return bestX;
+  // A little overhang past the platform edge may give a broader footing on a wide tower.
+  ground.minX = -halfWidth - 0.3f;
+  ground.maxX = halfWidth + 0.3f;
+
+  DropPlanner::Options options;
+  GameObject* rotate = GameObject::Find("RotateButton2");
+  options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
+  options.tapDegrees = AnimalGenerator::kRotateStep;
+  planner_.SetPhysics(engine::Physics2D::world().settings());
+  return planner_.Choose(engine::Physics2D::world().native(), animal, ground, options);
+}
+
+void AutoPlayer::PressButton(const char* name) {
+  GameObject* button = GameObject::Find(name);
+  const engine::Rect r = button->GetComponent<engine::RectTransform>()->ScreenRect();
+  pressPoint_ = {r.x + r.width / 2, r.y + r.height / 2};
+  Input::PointerDown(pressPoint_);
 }
 
 void AutoPlayer::TrackSettle(const AnimalGenerator& generator) {
@@ -240,21 +202,43 @@ void AutoPlayer::BeforeStep() {
     case Phase::Aim: {
       GameObject* top = AnimalGenerator::TopAnimal();
       if (!top || !generator->canDrop) break;
+      const auto planStart = std::chrono::steady_clock::now();
+      plan_ = MakePlan(*generator);
+      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
       GameObject* change = GameObject::Find("ChangeAnimalButton");
-      if (!exchangeTried_ && change && AnimalTemplates::SpriteSize(generator->animalNumber).y > kAwkwardHeight) {
+      if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
         exchangeTried_ = true;
-        const engine::Rect r = change->GetComponent<engine::RectTransform>()->ScreenRect();
-        pressPoint_ = {r.x + r.width / 2, r.y + r.height / 2};
-        Input::PointerDown(pressPoint_);
+        PressButton("ChangeAnimalButton");
         phase_ = Phase::Press;
         break;
       }
-      targetX_ = ChooseX(*generator);
+      targetX_ = plan_.x;
+      tapsLeft_ = plan_.taps;
+      phase_ = tapsLeft_ > 0 ? Phase::Tap : Phase::Touch;
+      break;
+    }
+    case Phase::Tap:
+      PressButton("RotateButton2");
+      phase_ = Phase::TapRelease;
+      break;
+    case Phase::TapRelease:
+      Input::PointerUp(pressPoint_);
+      if (--tapsLeft_ > 0) {
+        phase_ = Phase::Tap;
+      } else {
+        waitFrames_ = kRotateSettleFrames;
+        phase_ = Phase::Touch;
+      }
+      break;
+    case Phase::Touch:
+      if (waitFrames_ > 0) {
+        --waitFrames_;
+        break;
+      }
       Input::PointerDown(ScreenAt(0));
       slideFrames_ = 3;
       phase_ = Phase::Slide;
       break;
-    }
     case Phase::Press:
       Input::PointerUp(pressPoint_);
       waitFrames_ = 2;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DropPlanner.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ class AnimalGenerator;
 
 // A bot that plays whole games through the real input path: it touches the screen at the pixel
 // above the spot it chose, slides, lifts, and presses the exchange button by its screen position.
-// It aims for the lowest, flattest support near the middle of the tower. A game ends when an
+// Before each drop it tries candidate places and rotations in a scratch copy of the physics world
+// (DropPlanner) and taps the rotate button as often as the chosen rotation needs. A game ends when an
 // animal falls below the play field (or the director reports the end); the bot prints one JSON
 // line for it and reloads the scene for the next.
 //
@@ -48,19 +50,22 @@ class AutoPlayer {
   void AfterStep();
   bool Finished() const { return finished_; }
   const std::vector<GameResult>& results() const { return results_; }
+  // Wall-clock seconds spent choosing drops (the bot thinking, not the game running).
+  double planSeconds() const { return planSeconds_; }
 
   // Called after every settle time measurement: from the first contact of the animal dropped
   // last to the moment the whole tower sleeps (benchmarks collect these).
   std::function<void(double seconds)> onSettled;
 
  private:
-  enum class Phase { WaitScene, Aim, Press, Slide, Release, Settling };
+  enum class Phase { WaitScene, Aim, Press, Tap, TapRelease, Touch, Slide, Release, Settling };
 
   AnimalGenerator* Generator() const;
   void BeginGame();
   void EndGame();
   bool AnimalFell(const AnimalGenerator& generator) const;
-  float ChooseX(const AnimalGenerator& generator) const;
+  DropPlanner::Plan MakePlan(const AnimalGenerator& generator);
+  void PressButton(const char* name);
   void TrackSettle(const AnimalGenerator& generator);
   engine::Vec2 ScreenAt(float worldX) const;
 
@@ -78,6 +83,10 @@ class AutoPlayer {
   int waitFrames_ = 0;
   bool finished_ = false;
   bool exchangeTried_ = false;
+  DropPlanner planner_;
+  DropPlanner::Plan plan_;
+  int tapsLeft_ = 0;
+  double planSeconds_ = 0;
   // Settle timing.
   size_t watchedCount_ = 0;
   double contactAt_ = -1;

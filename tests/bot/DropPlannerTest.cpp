@@ -1,0 +1,128 @@
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/DropPlanner.h"
+
+namespace {
+
+using engine::Vec2;
+
+std::vector<Vec2> Rect(float w, float h, Vec2 c = {}) {
+  return {{c.x - w / 2, c.y - h / 2}, {c.x + w / 2, c.y - h / 2}, {c.x + w / 2, c.y + h / 2}, {c.x - w / 2, c.y + h / 2}};
+}
+
+b2Body* AddBox(b2World& world, b2BodyType type, b2Vec2 at, b2Vec2 half, bool awake = false) {
+  b2BodyDef def;
+  def.type = type;
+  def.position = at;
+  def.awake = awake;
+  b2Body* body = world.CreateBody(&def);
+  b2PolygonShape shape;
+  shape.SetAsBox(half.x, half.y);
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.density = 1;
+  fixture.friction = 1.2f;
+  body->CreateFixture(&fixture);
+  return body;
+}
+
+struct Case {
+  std::string name;
+  std::vector<std::vector<Vec2>> parts;  // the waiting animal
+  int maxTaps;
+  // Adds the tower on a 5-wide platform whose top is at y = 0.
+  std::function<void(b2World&)> tower;
+  float hangY;
+  std::function<void(const DropPlanner::Plan&)> check;
+};
+
+class DropPlannerTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DropPlannerTest, ChoosesASafePlacement) {
+  const Case& c = GetParam();
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  c.tower(world);
+  DropPlanner planner;
+  planner.SetPhysics(engine::PhysicsSettings{});
+  DropPlanner::Animal animal;
+  animal.parts = c.parts;
+  animal.hang = {0, c.hangY};
+  animal.friction = 1.2f;
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  ground.minX = -2.5f;
+  ground.maxX = 2.5f;
+  DropPlanner::Options options;
+  options.maxTaps = c.maxTaps;
+  options.tapDegrees = -30.0f;
+  const DropPlanner::Plan plan = planner.Choose(world, animal, ground, options);
+  EXPECT_TRUE(plan.safe);
+  EXPECT_GE(plan.taps, 0);
+  EXPECT_LE(plan.taps, c.maxTaps);
+  EXPECT_GT(planner.simulations(), 0);
+  c.check(plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropPlannerTest,
+    ::testing::Values(
+        Case{"FlatBoxOnEmptyPlatformStaysOnIt", {Rect(1.5f, 0.6f)}, 0, [](b2World&) {}, 1.0f,
+             [](const DropPlanner::Plan& p) { EXPECT_LE(std::fabs(p.x), 2.5f - 0.75f + 0.05f); }},
+        Case{"NextToATallBlockNotOnItsEdge",
+             {Rect(1.2f, 0.6f)}, 0,
+             [](b2World& w) { AddBox(w, b2_dynamicBody, {-1.5f, 1.0f}, {1.0f, 1.0f}); }, 2.8f,
+             // The block's flat top (x in -2.5 .. -0.5) or the free floor right of it; never
+             // straddling the block's right edge at x = -0.5.
+             [](const DropPlanner::Plan& p) { EXPECT_GT(std::fabs(p.x - -0.5f), 0.3f); }},
+        Case{"TallPoleIsLaidDown", {Rect(0.3f, 2.4f)}, 11, [](b2World&) {}, 1.7f,
+             [](const DropPlanner::Plan& p) {
+               // 30 degrees a tap; at 60 degrees or more from upright it comes to lie flat.
+               const int fromUpright = std::min(p.taps % 6, 6 - p.taps % 6);
+               EXPECT_GE(fromUpright, 2) << "taps " << p.taps;
+             }},
+        Case{"TwoPartAnimalFindsTheGap",
+             {Rect(0.4f, 0.8f, {-0.6f, 0}), Rect(0.4f, 0.8f, {0.6f, 0}), Rect(1.6f, 0.3f, {0, 0.55f})}, 0,
+             [](b2World& w) { AddBox(w, b2_dynamicBody, {1.0f, 0.25f}, {0.25f, 0.25f}); }, 1.6f,
+             // Its legs must not come down on the little block: straddling it, or clear of it.
+             [](const DropPlanner::Plan& p) {
+               for (float leg : {p.x - 0.6f, p.x + 0.6f}) EXPECT_GT(std::fabs(leg - 1.0f), 0.4f) << p.x;
+             }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(DropPlanner, NothingToPlanWithoutParts) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  DropPlanner planner;
+  const DropPlanner::Plan plan = planner.Choose(world, {}, {}, {});
+  EXPECT_FALSE(plan.safe);
+  EXPECT_EQ(plan.taps, 0);
+}
+
+TEST(DropPlanner, LeavesTheRealWorldUntouched) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  b2Body* block = AddBox(world, b2_dynamicBody, {0, 0.5f}, {0.5f, 0.5f});
+  const int bodies = world.GetBodyCount();
+  DropPlanner planner;
+  planner.SetPhysics(engine::PhysicsSettings{});
+  DropPlanner::Animal animal;
+  animal.parts = {Rect(1, 1)};
+  animal.hang = {0, 2.0f};
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  planner.Choose(world, animal, ground, {});
+  EXPECT_EQ(world.GetBodyCount(), bodies);
+  EXPECT_EQ(block->GetPosition().x, 0.0f);
+  EXPECT_EQ(block->GetPosition().y, 0.5f);
+  EXPECT_FALSE(block->IsAwake());
+}
+
+}  // namespace
