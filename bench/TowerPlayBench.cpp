@@ -30,6 +30,8 @@ struct BotRun {
   std::vector<double> settles;
   double gameSeconds = 0;
   double wallSeconds = 0;
+  double planSeconds = 0;  // of wallSeconds, the bot choosing its drops in scratch worlds
+  int best = 0;
 };
 
 BotRun PlayBot(int games, GroundMode ground, uint64_t seed, platform::HeadlessRenderer* renderer,
@@ -76,6 +78,8 @@ BotRun PlayBot(int games, GroundMode ground, uint64_t seed, platform::HeadlessRe
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.gameSeconds = engine.gameTime();
   run.results = bot.results();
+  run.planSeconds = bot.planSeconds();
+  for (const auto& r : run.results) run.best = std::max(run.best, r.count);
   return run;
 }
 
@@ -92,12 +96,18 @@ int MedianCount(const BotRun& run) {
   return static_cast<int>(Quantile(counts, 0.5));
 }
 
+// The game's own speed leaves out the bot's thinking: a player does not slow the game down.
+void ReportSpeed(benchmark::State& state, const BotRun& run) {
+  state.counters["game_s_per_wall_s"] = run.gameSeconds / std::max(run.wallSeconds - run.planSeconds, 1e-9);
+  state.counters["with_bot_planning"] = run.gameSeconds / run.wallSeconds;
+}
+
 bool Verbose() { return std::getenv("CRITTER_BENCH_VERBOSE") != nullptr; }
 
 void BM_BotGamesHeadless(benchmark::State& state) {
   BotRun run;
   for (auto _ : state) run = PlayBot(static_cast<int>(state.range(0)), GroundMode::Normal, 11, nullptr, Verbose());
-  state.counters["game_s_per_wall_s"] = run.gameSeconds / run.wallSeconds;
+  ReportSpeed(state, run);
   state.counters["median_count"] = MedianCount(run);
 }
 BENCHMARK(BM_BotGamesHeadless)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -108,7 +118,7 @@ void BM_BotGamesRendered1080x2340(benchmark::State& state) {
     platform::HeadlessRenderer renderer(1.0f);
     run = PlayBot(static_cast<int>(state.range(0)), GroundMode::Normal, 11, &renderer, Verbose());
   }
-  state.counters["game_s_per_wall_s"] = run.gameSeconds / run.wallSeconds;
+  ReportSpeed(state, run);
 }
 BENCHMARK(BM_BotGamesRendered1080x2340)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -121,7 +131,8 @@ void BM_BotSettleAndHeight(benchmark::State& state) {
   state.counters["settle_p95_s"] = Quantile(run.settles, 0.95);
   state.counters["settles"] = static_cast<double>(run.settles.size());
   state.counters["median_count"] = MedianCount(run);
-  state.counters["game_s_per_wall_s"] = run.gameSeconds / run.wallSeconds;
+  state.counters["best_count"] = run.best;
+  ReportSpeed(state, run);
 }
 BENCHMARK(BM_BotSettleAndHeight)->Args({100, 0})->Args({100, 1})->Args({30, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
