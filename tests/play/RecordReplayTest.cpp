@@ -1,5 +1,7 @@
 #include "GameSceneHarness.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -32,7 +34,11 @@ class RecordReplayTest : public GameSceneTest {
     s.animals.push_back(generator().currentAnimalNumber);
     return s;
   }
-  std::string path = (std::filesystem::temp_directory_path() / "critter_replay_test.jsonl").string();
+  // One file per process and test: CTest runs the cases of this suite side by side.
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("critter_replay_" + std::to_string(::getpid()) + "_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl"))
+                         .string();
   void TearDown() override {
     std::filesystem::remove(path);
     GameSceneTest::TearDown();
