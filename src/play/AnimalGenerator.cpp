@@ -23,12 +23,16 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "play/AnimalController.h"
 #include "play/AnimalSpawnPools.h"
 #include "play/AnimalTemplates.h"
 #include "play/AppUtil.h"
 #include "play/CameraController.h"
 #include "play/GameDirector.h"
 #include "play/TowerMeasure.h"
+#include "ranking/KbDailyRankText.h"
+#include "ranking/KbScoreServerManager.h"
+#include "ranking/ScoreSenderObject.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -96,6 +100,20 @@ void AnimalGenerator::Start() {
     if (auto* label = TextOf(CountScoreText)) label->fontSize = 40;
     if (auto* label = TextOf(HeightLabel)) label->fontSize = 40;
   }
+  KbScoreServerManager::Instance()->GetDailyRank(-1, -1);
+}
+
+void AnimalGenerator::InputDailyRank(ScoreDailyRank dailyRank) {
+  const bool stopped = KbScoreServerManager::DailyRankStopped();
+  const auto texts = KbDailyRankText::InPlay(dailyRank, stopped, LocalizeManager::Instance()->language);
+  if (dailyRankText) dailyRankText->text = texts.height;
+  if (dailyCountRankText) dailyCountRankText->text = texts.count;
+  if (stopped) {
+    if (dailyRankTitleText) dailyRankTitleText->text.clear();
+    if (dailyCountRankTitleText) dailyCountRankTitleText->text.clear();
+    return;
+  }
+  if (gameDirector) gameDirector->scoreDailyRank = dailyRank;
 }
 
 void AnimalGenerator::SetGround() {
@@ -200,6 +218,7 @@ void AnimalGenerator::PublishTopAnimal() {
   GameObject* animal = engine::Resources::Instantiate(name, {0, height, 0}, 0);
   if (!animal) return;
   animal->tag = "TopAnimal";
+  animal->AddComponent<AnimalController>();
   if (auto* renderer = animal->GetComponent<engine::SpriteRenderer>()) renderer->sortingOrder = 1;
   if (auto* body = animal->GetComponent<engine::Rigidbody2D>()) body->SetSharedMaterial(animalMaterial);
   isChangeAnimalTurn = false;
@@ -288,6 +307,7 @@ void AnimalGenerator::CheckTowerHeight() {
       TowerMeasure::RoundHeight(TowerMeasure::HeightMetres(top, platformY, half)));
   if (scoreHeight < m) scoreHeight = m;
   if (auto* label = TextOf(HeightLabel)) label->text = TowerMeasure::HeightLabelText(scoreHeight);
+  KbScoreServerManager::Instance()->GetDailyRank(ScoreSenderObject::HeightHundredths(scoreHeight), score);
 }
 
 void AnimalGenerator::CheckCameraPosition() {

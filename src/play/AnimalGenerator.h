@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "ranking/KbDailyRankReceiver.h"
 
 namespace engine {
 class GameObject;
@@ -16,8 +17,9 @@ struct PhysicsMaterial2D;
 class GameDirector;
 
 // The tower play of one game: choosing and placing the waiting animal, the finger that moves and
-// drops it, waiting for the tower to rest, measuring it, the rotate and exchange controls.
-class AnimalGenerator : public engine::Component {
+// drops it, waiting for the tower to rest, measuring it, the rotate and exchange controls, and
+// the player's daily rank beside the score.
+class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
  public:
   // Reach of the line probe from its start at x = -5: wide enough for the whole play field.
   static constexpr float kProbeStartX = -5.0f;
@@ -96,6 +98,8 @@ class AnimalGenerator : public engine::Component {
   void BackwardAnimation();
 
   bool IsPointerOverUIObject();
+
+  void InputDailyRank(ScoreDailyRank dailyRank) override;
 
   // The line probe shared by the spawn height and the tower measurement.
   static bool ProbeHitsTower(float y);

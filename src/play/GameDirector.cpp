@@ -1,23 +1,61 @@
 #include "play/GameDirector.h"
 
+#include <charconv>
 #include <climits>
 
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
 #include "core/LocalizeManager.h"
+#include "engine/AudioSource.h"
 #include "engine/Device.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/SettingsStore.h"
+#include "engine/Tween.h"
+#include "engine/TweenAnimation.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/Text.h"
 #include "play/AnimalGenerator.h"
+#include "play/CameraController.h"
+#include "ranking/KbDailyRankText.h"
+#include "ranking/KbScoreServerManager.h"
+#include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
+using engine::Tween;
 
 namespace {
+
+bool LanguageIsJapanese() {
+  return LocalizeManager::Instance()->language == AppLanguage::Japanese;
+}
+
+// Counters stop at the top of their range instead of wrapping to a negative value.
+int Incremented(int value) { return value < INT_MAX ? value + 1 : value; }
+int Added(int value, int amount) { return value <= INT_MAX - amount ? value + amount : INT_MAX; }
+
+void PlaySoundOf(const char* objectName) {
+  if (GameObject* object = GameObject::Find(objectName)) {
+    if (auto* source = object->GetComponent<engine::AudioSource>()) source->Play();
+  }
+}
+
+void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+void PlayAnimation(const engine::Ref<GameObject>& object, bool backwards) {
+  auto* animation = object ? object->GetComponent<engine::TweenAnimation>() : nullptr;
+  if (!animation) return;
+  if (backwards) animation->PlayBackwards();
+  else animation->Play();
+}
 
 void SetUniformScale(GameObject* object, float scale) {
   if (object) object->transform().localScale = {scale, scale, 1};
@@ -75,6 +113,218 @@ void GameDirector::Start() {
 void GameDirector::Update() {
   if (engine::Device::Current().platform() != engine::RuntimePlatform::Android) return;
   if (engine::Input::GetKeyDown(engine::Key::Escape) && isGameEnded) BackTitle();
+}
+
+const GameDirector::RecordKeys GameDirector::kNormalKeys{
+    "highscorekey_new", "highscorekeyheight", "playcount_new", "total_animal_count",
+    "total_animal_height"};
+const GameDirector::RecordKeys GameDirector::kSmallKeys{
+    "highscorekey_new_small", "highscorekeyheight_small", "playcount_new_small",
+    "total_animal_count_small", "total_animal_height_small"};
+
+const GameDirector::RecordKeys& GameDirector::KeysOfCurrentMode() {
+  return KbCommonAction::Instance()->groundMode == GroundMode::Small ? kSmallKeys : kNormalKeys;
+}
+
+void GameDirector::RunGameOverAction() {
+  if (isGameEnded) return;
+  isGameEnded = true;
+  const int score = animalGenerator ? animalGenerator->score : 0;
+  const float height = animalGenerator ? animalGenerator->scoreHeight : 0.0f;
+
+  if (score > kHapticMinScore) KbCommonAction::Instance()->ButtonPressedHaptic();
+  ShowEndMenu();
+  if (mainCamera) {
+    if (auto* camera = mainCamera->GetComponent<CameraController>()) camera->CameraEndMove();
+  }
+  StopAnimals();
+  ShrinkAnimal(AnimalGenerator::TopAnimal(), false);
+  SendScore(ScoreSenderObject::HeightHundredths(height), score);
+  if (NotTouchPanel) NotTouchPanel->SetActive(false);
+  if (NotTouchPanel2) NotTouchPanel2->SetActive(false);
+  Invoke(&GameDirector::ActivateBackButton, kBackButtonDelay);
+
+  if (KbCommonAction::Instance()->groundMode == GroundMode::Small) {
+    SaveHighScoreGroundSmall(score);
+  } else {
+    SaveHighScore(score);
+  }
+  // The new record is on screen in a moment; it must survive a crash or a kill from then on.
+  SettingsStore::Instance().Save();
+
+  PlayAnimation(RotateButton, false);
+  PlayAnimation(ChangeAnimalButton, true);
+  InputDailyRankResutl(scoreDailyRank);
+  if (animalGenerator) {
+    SetLabel(animalGenerator->dailyRankText, "");
+    SetLabel(animalGenerator->dailyRankTitleText, "");
+    SetLabel(animalGenerator->dailyCountRankText, "");
+    SetLabel(animalGenerator->dailyCountRankTitleText, "");
+  }
+  if (ResultObjects) {
+    Tween::LocalMoveX(ResultObjects->transform(), 0, kResultSlideSeconds).SetEase(engine::Ease::Linear);
+  }
+  SetLabel(animalNameText, "");
+  InputResultLabels();
+  if (animalGenerator) {
+    if (animalGenerator->CountScoreText) animalGenerator->CountScoreText->SetActive(false);
+    if (animalGenerator->HeightLabel) animalGenerator->HeightLabel->SetActive(false);
+  }
+  CountFinishedGame();
+}
+
+void GameDirector::CountFinishedGame() {
+  SettingsStore& settings = SettingsStore::Instance();
+  const int a = settings.GetInt("playcount_ad", 0);
+  settings.SetInt("playcount_ad", Incremented(a));
+  interstitialDue = settings.GetInt("admob_interstitial_playing", 0) == 1 || (a >= 3 && a % 3 == 1);
+  reviewDue = false;
+  if (interstitialDue) return;
+  const int b = settings.GetInt("CountRateAlert", 0);
+  settings.SetInt("CountRateAlert", Incremented(b));
+  reviewDue = b == 5 || b == 50 || b == 150 || b == 300;
+}
+
+void GameDirector::ShowEndMenu() {
+  const bool notch = engine::Device::Current().platform() == engine::RuntimePlatform::IPhonePlayer &&
+                     KbCommonAction::Instance()->iphonex();
+  const float restY = notch ? kEndButtonRestYNotch : kEndButtonRestY;
+  for (size_t i = 0; i < endButtons.size(); ++i) {
+    if (!endButtons[i]) continue;
+    Tween::LocalMoveY(endButtons[i]->transform(), restY, kEndButtonSeconds)
+        .SetDelay(kEndButtonStagger * static_cast<float>(i + 1))
+        .SetEase(engine::Ease::OutBack);
+  }
+}
+
+void GameDirector::HideEndMenu() {
+  for (const auto& button : endButtons) {
+    if (button) Tween::MoveY(button->transform(), kHideButtonsDrop, kHideSeconds).SetRelative();
+  }
+  for (GameObject* button : {backButton.get(), backButton2.get()}) {
+    if (button) Tween::MoveX(button->transform(), kHideBackShift, kHideSeconds).SetRelative();
+  }
+}
+
+void GameDirector::StopAnimals() {
+  if (!animalGenerator) return;
+  for (const auto& animal : animalGenerator->createdAnimals) {
+    auto* body = animal ? animal->GetComponent<engine::Rigidbody2D>() : nullptr;
+    if (!body) continue;
+    body->SetGravityScale(0);
+    body->SetVelocity({0, 0});
+    body->SetAngularVelocity(0);
+  }
+}
+
+void GameDirector::ShrinkAnimal(GameObject* ob, bool centerShrink) {
+  if (!ob) return;
+  Tween::Scale(ob->transform(), kShrinkScale, kShrinkSeconds);
+  Tween::Rotate(ob->transform(), kShrinkTurn, kShrinkSeconds, engine::RotateMode::Relative);
+  if (centerShrink) Tween::Move(ob->transform(), {0, 0, 0}, kShrinkSeconds);
+}
+
+void GameDirector::ActivateBackButton() {
+  if (backButton2) backButton2->SetActive(true);
+}
+
+void GameDirector::RetryButtonPressed() {
+  ActionAnimalBlackHole();
+  PlaySoundOf("ButtonSound");
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (rewardMenuObjectAuto) rewardMenuObjectAuto->SetActive(false);
+  HideEndMenu();
+  Invoke(&GameDirector::Retry, kRetryDelay);
+  const float w = static_cast<float>(engine::Screen::width());
+  if (ResultObjects) {
+    Tween::LocalMoveX(ResultObjects->transform(), -1.5f * w, 0.5f).SetRelative().SetEase(engine::Ease::Linear);
+  }
+  if (showRewardMenuButton) {
+    Tween::LocalMoveX(showRewardMenuButton->transform(), 1.5f * w, 0.7f).SetRelative().SetEase(engine::Ease::Linear);
+  }
+  if (GameObject* preview = GameObject::Find("ClipPreview")) {
+    Tween::LocalMoveX(preview->transform(), 500, 0.4f).SetRelative().SetEase(engine::Ease::Linear);
+  }
+}
+
+void GameDirector::ActionAnimalBlackHole() {
+  GameObject* hole = GameObject::Find("AnimalBlackHole");
+  if (!hole || !animalGenerator) return;
+  const engine::Vec3 p = hole->transform().position();
+  for (const auto& animal : animalGenerator->createdAnimals) {
+    if (!animal) continue;
+    if (auto* body = animal->GetComponent<engine::Rigidbody2D>()) body->SetSimulated(false);
+    engine::Transform& t = animal->transform();
+    Tween::Move(t, p, kBlackHoleSeconds).SetEase(engine::Ease::InSine);
+    Tween::Rotate(t, kBlackHoleTurn, kBlackHoleSeconds, engine::RotateMode::Relative).SetEase(engine::Ease::InSine);
+    Tween::Scale(t, engine::Vec3{0, 0, 0}, kBlackHoleSeconds).SetEase(engine::Ease::InSine);
+  }
+}
+
+void GameDirector::Retry() { engine::SceneManager::LoadScene("GameScene"); }
+
+void GameDirector::SaveHighScore(int gameScore) { SaveRecords(gameScore, kNormalKeys); }
+
+void GameDirector::SaveHighScoreGroundSmall(int gameScore) { SaveRecords(gameScore, kSmallKeys); }
+
+void GameDirector::SaveRecords(int gameScore, const RecordKeys& keys) {
+  SettingsStore& settings = SettingsStore::Instance();
+  const int count = gameScore;
+  const float h = animalGenerator ? animalGenerator->scoreHeight : 0.0f;
+  bool confetti = false;
+  if (settings.GetInt(keys.bestCount, 0) < count) {
+    settings.SetInt(keys.bestCount, count);
+    showParticle = true;
+  }
+  if (h > settings.GetFloat(keys.bestHeight, 0)) {
+    settings.SetFloat(keys.bestHeight, h);
+    showParticle = true;
+    confetti = true;
+  } else if (showParticle) {
+    confetti = true;
+  }
+  if (confetti) {
+    if (GameObject* object = GameObject::Find("Confetti2D")) {
+      if (auto* particles = object->GetComponent<engine::ParticleSystem>()) particles->Play();
+    }
+  }
+  settings.SetInt(keys.games, Incremented(settings.GetInt(keys.games, 0)));
+  settings.SetInt(keys.totalAnimals, Added(settings.GetInt(keys.totalAnimals, 0), count));
+  settings.SetFloat(keys.totalMetres, settings.GetFloat(keys.totalMetres, 0) + h);
+  PlaySoundOf(showParticle || count > kKiraCountAbove || h >= kKiraHeight ? "KiraSound" : "FallSound");
+}
+
+std::string GameDirector::CountResultText(int count, bool japanese) {
+  return std::to_string(count) + (japanese ? " 匹" : "");
+}
+
+std::string GameDirector::HeightResultText(float metres) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::general, 7);
+  return std::string(buffer, result.ptr) + " m";
+}
+
+void GameDirector::InputResultLabels() {
+  const SettingsStore& settings = SettingsStore::Instance();
+  const RecordKeys& keys = KeysOfCurrentMode();
+  const bool japanese = LanguageIsJapanese();
+  const int score = animalGenerator ? animalGenerator->score : 0;
+  const float height = animalGenerator ? animalGenerator->scoreHeight : 0.0f;
+  SetLabel(ResultScoreText, CountResultText(score, japanese));
+  SetLabel(RecordScoreText, CountResultText(settings.GetInt(keys.bestCount, 0), japanese));
+  SetLabel(ResultHeightText, HeightResultText(height));
+  SetLabel(RecordHeightText, HeightResultText(settings.GetFloat(keys.bestHeight, 0)));
+}
+
+void GameDirector::SendScore(int height, int countscore) {
+  KbScoreServerManager::Instance()->SendFinishedGame(height, countscore);
+}
+
+void GameDirector::InputDailyRankResutl(ScoreDailyRank dailyRank) {
+  const auto texts = KbDailyRankText::Result(dailyRank, KbScoreServerManager::DailyRankStopped(),
+                                             LocalizeManager::Instance()->language);
+  SetLabel(dailyHeightRankResultText, texts.height);
+  SetLabel(dailyCountRankResultText, texts.count);
 }
 
 void GameDirector::BackTitle() {

@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "ranking/ScoreDailyRank.h"
 
 namespace engine {
 class GameObject;
@@ -14,14 +15,36 @@ class Text;
 class AnimalGenerator;
 
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
-// shape, the name of the waiting animal, and the way back to the title. Game over and the end
-// menu build on the fields kept here.
+// shape, the name of the waiting animal, the end of a game with its end menu and records, the
+// retry and the way back to the title.
 class GameDirector : public engine::Component {
  public:
   static constexpr float kLatinCaptionSize = 60;
   static constexpr float kNarrowButtonScale = 0.9f;
   static constexpr float kShortResultScale = 0.85f;
   static constexpr float kShortResultRaise = 100;
+
+  // End menu motion.
+  static constexpr float kEndButtonRestY = 110;
+  static constexpr float kEndButtonRestYNotch = 145;
+  static constexpr float kEndButtonSeconds = 0.3f;
+  static constexpr float kEndButtonStagger = 0.2f;
+  static constexpr float kBackButtonDelay = 0.5f;
+  static constexpr float kResultSlideSeconds = 0.6f;
+  static constexpr float kShrinkScale = 0.01f;
+  static constexpr float kShrinkSeconds = 1.0f;
+  static constexpr float kShrinkTurn = 660;
+  static constexpr float kBlackHoleSeconds = 0.8f;
+  static constexpr float kBlackHoleTurn = 720;
+  static constexpr float kRetryDelay = 1.2f;
+  static constexpr float kHideButtonsDrop = -730;
+  static constexpr float kHideBackShift = -530;
+  static constexpr float kHideSeconds = 1.0f;
+  // A game needs more animals than this before its end is worth a haptic tick.
+  static constexpr int kHapticMinScore = 4;
+  // Games with at least these results earn the bright end sound even without a record.
+  static constexpr int kKiraCountAbove = 14;
+  static constexpr float kKiraHeight = 9.0f;
 
   bool isGameEnded = false;
   std::vector<engine::Ref<engine::GameObject>> endButtons;
@@ -40,10 +63,38 @@ class GameDirector : public engine::Component {
   engine::Ref<engine::GameObject> NotTouchPanel;
   engine::Ref<engine::GameObject> NotTouchPanel2;
   bool showParticle = false;
+  engine::Ref<engine::GameObject> rewardMenuObjectAuto;
+  ScoreDailyRank scoreDailyRank;
   engine::Ref<engine::Text> animalNameText;
+  engine::Ref<engine::Text> ResultScoreText;
+  engine::Ref<engine::Text> ResultHeightText;
+  engine::Ref<engine::Text> RecordScoreText;
+  engine::Ref<engine::Text> RecordHeightText;
+  engine::Ref<engine::Text> dailyHeightRankResultText;
+  engine::Ref<engine::Text> dailyCountRankResultText;
+  // What this game over decided for the ad and review flows, which act on it.
+  bool interstitialDue = false;
+  bool reviewDue = false;
 
   void Start() override;
   void Update() override;
+
+  void RunGameOverAction();
+  void ShowEndMenu();
+  void HideEndMenu();
+  void StopAnimals();
+  void ShrinkAnimal(engine::GameObject* ob, bool centerShrink);
+  void ActivateBackButton();
+  void RetryButtonPressed();
+  void ActionAnimalBlackHole();
+  void Retry();
+
+  void SaveHighScore(int gameScore);
+  void SaveHighScoreGroundSmall(int gameScore);
+  void InputResultLabels();
+
+  void SendScore(int height, int countscore);
+  void InputDailyRankResutl(ScoreDailyRank dailyRank);
 
   void BackTitle();
   bool IsJapanese();
@@ -51,4 +102,23 @@ class GameDirector : public engine::Component {
 
   // True when the press-and-hold rotate button is the one in play.
   bool UsesLongTapRotate() const;
+
+  // The result label forms: "12 匹" or "12", and "3.45 m".
+  static std::string CountResultText(int count, bool japanese);
+  static std::string HeightResultText(float metres);
+
+ private:
+  struct RecordKeys {
+    const char* bestCount;
+    const char* bestHeight;
+    const char* games;
+    const char* totalAnimals;
+    const char* totalMetres;
+  };
+  static const RecordKeys kNormalKeys;
+  static const RecordKeys kSmallKeys;
+  static const RecordKeys& KeysOfCurrentMode();
+
+  void SaveRecords(int gameScore, const RecordKeys& keys);
+  void CountFinishedGame();
 };

@@ -41,6 +41,7 @@ using L = GameSceneBuilder;
 namespace {
 
 constexpr Vec2 kTopCentre{0.5f, 1.0f};
+constexpr Vec2 kBottom{0.5f, 0.0f};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kBottomLeft{0.0f, 0.0f};
 constexpr Vec2 kBottomRight{1.0f, 0.0f};
@@ -152,6 +153,152 @@ void BuildCloud(Scene& scene) {
   cloud->AddComponent<engine::AudioSource>()->clip = "cloud.ogg";
 }
 
+
+// The bright and the plain end sound, the confetti that rides at the top of the view, and the
+// point the animals are drawn into on a retry.
+void BuildEndOfGameObjects(Scene& scene, GameObject* cameraObject) {
+  scene.CreateGameObject("KiraSound")->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
+  scene.CreateGameObject("FallSound")->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
+  scene.CreateGameObject("AnimalBlackHole")->transform().localPosition = L::kBlackHolePosition;
+
+  GameObject* confetti = scene.CreateGameObject("Confetti2D");
+  confetti->transform().SetParent(&cameraObject->transform(), false);
+  confetti->transform().localPosition = {0, L::kConfettiAboveCamera, -L::kCameraZ};
+  auto* particles = confetti->AddComponent<engine::ParticleSystem>();
+  particles->burstCount = L::kConfettiBurst;
+  particles->emissionRate = L::kConfettiRate;
+  particles->duration = L::kConfettiSeconds;
+  particles->maxParticles = 400;
+  particles->startLifetimeMin = 3.0f;
+  particles->startLifetimeMax = 4.5f;
+  particles->startSpeedMin = 0.5f;
+  particles->startSpeedMax = 2.5f;
+  particles->startSizeMin = 0.14f;
+  particles->startSizeMax = 0.26f;
+  particles->startRotationMin = 0;
+  particles->startRotationMax = 360;
+  particles->rotationSpeedMin = -420;
+  particles->rotationSpeedMax = 420;
+  particles->direction = -90;
+  particles->spreadAngle = 120;
+  particles->shapeRadius = 4.5f;
+  particles->gravityModifier = 0.12f;
+  particles->drag = 0.6f;
+  particles->fadeOut = false;
+  particles->colors = {UiStyle::kPrimary, UiStyle::kSecondary, UiStyle::kPositive, UiStyle::kDanger,
+                       {1.0f, 0.86f, 0.30f, 1}, {0.72f, 0.55f, 0.95f, 1}};
+  auto* renderer = confetti->AddComponent<engine::ParticleSystemRenderer>();
+  renderer->sortingLayerName = "Particle";
+}
+
+// The play buttons leave downwards at game over: the rotate buttons by this animation played
+// forwards, the exchange button by its entrance played backwards.
+void AddLeaveAnimation(GameObject& button, Vec2 restPosition) {
+  auto* away = button.AddComponent<engine::TweenAnimation>();
+  away->kind = engine::TweenAnimation::Kind::LocalMove;
+  away->from = Vec3{restPosition.x, restPosition.y, 0};
+  away->to = Vec3{restPosition.x, restPosition.y - L::kBottomBandHeight, 0};
+  away->duration = L::kControlsAwaySeconds;
+  away->ease = engine::Ease::InBack;
+}
+
+engine::Text* CardText(GameObject* card, const std::string& name, float x, float y, float width,
+                       float fontSize, Color colour, bool bold) {
+  engine::Text* label = UiFactory::CreateText(card, name, "", {kTopCentre, {x, y}, {width, fontSize * 1.5f}}, fontSize);
+  label->color = colour;
+  label->bold = bold;
+  return label;
+}
+
+// The result card: a coloured banner, then this game's count and height side by side, the best
+// of the ground mode under a thin rule, and the day's ranks at the foot.
+GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
+  engine::Image* card = UiFactory::CreatePanel(canvas, "ResultObjects", {kCentre, L::kResultCardPos, L::kResultCardSize});
+  GameObject* cardObject = &card->gameObject();
+  const float width = L::kResultCardSize.x;
+
+  engine::Image* banner = UiFactory::CreateImage(cardObject, "ResultBanner",
+                                                 {kTopCentre, {0, -L::kResultBannerHeight / 2}, {width, L::kResultBannerHeight}},
+                                                 UiStyle::kPrimary, UiStyle::kPanelRadius);
+  banner->raycastTarget = false;
+  engine::Text* title = UiFactory::CreateText(&banner->gameObject(), "ResultTitle", "",
+                                              {kCentre, {0, 0}, {width, L::kResultBannerHeight}}, L::kResultTitleSize);
+  title->color = UiStyle::kTextOnButton;
+  title->bold = true;
+  Localize(title, "けっか", "Result");
+
+  struct Column {
+    const char* key;
+    float x;
+    const char* captionJa;
+    const char* captionEn;
+    engine::Ref<engine::Text>* result;
+    engine::Ref<engine::Text>* record;
+    engine::Ref<engine::Text>* rank;
+  };
+  const Column columns[] = {
+      {"Score", -L::kResultColumnX, "どうぶつ", "Animals", &director->ResultScoreText,
+       &director->RecordScoreText, &director->dailyCountRankResultText},
+      {"Height", L::kResultColumnX, "たかさ", "Height", &director->ResultHeightText,
+       &director->RecordHeightText, &director->dailyHeightRankResultText},
+  };
+  const float w = L::kResultColumnWidth;
+  for (const Column& c : columns) {
+    const std::string key = c.key;
+    Localize(CardText(cardObject, key + "Caption", c.x, L::kResultCaptionY, w, UiStyle::kBodySize,
+                      UiStyle::kTextMuted, true),
+             c.captionJa, c.captionEn);
+    *c.result = CardText(cardObject, "Result" + key + "Text", c.x, L::kResultValueY, w, L::kResultValueSize,
+                         UiStyle::kPrimary, true);
+    Localize(CardText(cardObject, key + "BestCaption", c.x, L::kResultBestCaptionY, w, UiStyle::kSmallSize,
+                      UiStyle::kTextMuted, true),
+             "ベスト", "Best");
+    *c.record = CardText(cardObject, "Record" + key + "Text", c.x, L::kResultBestY, w, L::kResultBestSize,
+                         UiStyle::kText, true);
+    *c.rank = CardText(cardObject, "DailyRank" + key + "ResultText", c.x, L::kResultRankY, w, L::kResultRankSize,
+                       UiStyle::kSecondary, true);
+  }
+  engine::Image* rule = UiFactory::CreateImage(cardObject, "ResultRule", {kTopCentre, {0, L::kResultRuleY}, {width - 2 * UiStyle::kPadding, 4}},
+                                               UiStyle::kTrack, 2);
+  rule->raycastTarget = false;
+  return cardObject;
+}
+
+void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* rotateTap, engine::Button* rotateHold) {
+  AddLeaveAnimation(rotateTap->gameObject(), L::kRotateButtonPos);
+  AddLeaveAnimation(rotateHold->gameObject(), L::kRotateButtonPos);
+  director->ResultObjects = BuildResultCard(canvas, director);
+
+  engine::Button* retry = UiFactory::CreateButton(canvas, "RetryButton", "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
+  engine::Text* retryCaption = CaptionOf(retry);
+  retryCaption->fontSize = L::kRetryFontSize;
+  Localize(retryCaption, "もう一回", "Retry");
+  retry->image()->borderColor = UiStyle::kTextOnButton;
+  retry->image()->borderWidth = UiStyle::kBorderWidth;
+  retry->onClick.AddListener([director] { director->RetryButtonPressed(); });
+  director->endButtons = {&retry->gameObject()};
+
+  // The way back appears beside the retry button shortly after the game ends; it carries the
+  // fade to the title.
+  engine::Button* back2 = UiFactory::CreateButton(canvas, "BackButton2", "", {kBottom, L::kBackButtonPos, L::kBackButtonSize},
+                                                  UiStyle::kSecondary);
+  back2->image()->borderColor = UiStyle::kTextOnButton;
+  back2->image()->borderWidth = UiStyle::kBorderWidth;
+  Localize(CaptionOf(back2), "タイトル", "Title");
+  back2->onClick.AddListener([director] { director->BackTitle(); });
+  auto* fader = back2->gameObject().AddComponent<engine::SceneFader>();
+  fader->sceneName = "TitleScene";
+  fader->duration = L::kTitleFadeSeconds;
+  back2->gameObject().SetActive(false);
+  director->backButton2 = &back2->gameObject();
+
+  engine::Button* reward = UiFactory::CreateButton(canvas, "ShowRewardMenuButton", "", {kCentre, L::kRewardButtonPos, L::kRewardButtonSize},
+                                                   UiStyle::kPositive);
+  Localize(CaptionOf(reward), "チェンジ回数を増やす", "More changes");
+  reward->gameObject().SetActive(false);
+  director->showRewardMenuButton = &reward->gameObject();
+}
+
 }  // namespace
 
 void GameSceneBuilder::Build(Scene& scene) {
@@ -189,6 +336,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   GameObject* directorObject = scene.CreateGameObject("GameDirector");
   auto* director = directorObject->AddComponent<GameDirector>();
   scene.CreateGameObject("ButtonSound")->AddComponent<engine::AudioSource>()->clip = "button.ogg";
+  BuildEndOfGameObjects(scene, cameraObject);
 
   generator->daiNormal = daiNormal;
   generator->daiSmall = daiSmall;
@@ -295,31 +443,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   slide->ease = engine::Ease::OutBack;
   generator->newrecordNoticeObject = recordNoticeObject;
 
-  // The end menu and the continue panel stay hidden during play.
-  engine::Image* result = UiFactory::CreatePanel(canvas, "ResultObjects", {kCentre, {0, 60}, kResultPanelSize});
-  result->gameObject().SetActive(false);
-  director->ResultObjects = &result->gameObject();
-  engine::Button* retry = UiFactory::CreateButton(canvas, "RetryButton", "", {kCentre, kRetryButtonPos, kEndButtonSize});
-  Localize(CaptionOf(retry), "もう一度", "Retry");
-  engine::Button* back = UiFactory::CreateButton(canvas, "BackButton", "", {kCentre, kBackButtonPos, kEndButtonSize},
-                                                 UiStyle::kSecondary);
-  Localize(CaptionOf(back), "タイトルへ", "Title");
-  back->onClick.AddListener([director] { director->BackTitle(); });
-  engine::Button* back2 = UiFactory::CreateButton(canvas, "BackButton2", "", {kCentre, kBackButtonPos, kEndButtonSize},
-                                                  UiStyle::kSecondary);
-  Localize(CaptionOf(back2), "タイトルへ", "Title");
-  back2->onClick.AddListener([director] { director->BackTitle(); });
-  auto* fader = back2->gameObject().AddComponent<engine::SceneFader>();
-  fader->sceneName = "TitleScene";
-  fader->duration = kTitleFadeSeconds;
-  engine::Button* reward = UiFactory::CreateButton(canvas, "ShowRewardMenuButton", "", {kCentre, kRewardButtonPos, kEndButtonSize},
-                                                   UiStyle::kPositive);
-  Localize(CaptionOf(reward), "チェンジ回数を増やす", "More changes");
-  for (engine::Button* button : {retry, back, back2, reward}) button->gameObject().SetActive(false);
-  director->endButtons = {&retry->gameObject(), &back->gameObject()};
-  director->backButton = &back->gameObject();
-  director->backButton2 = &back2->gameObject();
-  director->showRewardMenuButton = &reward->gameObject();
+  BuildEndMenu(canvas, director, rotateTap, rotateHold);
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();

@@ -52,10 +52,42 @@ class GameSceneBuilder {
   static constexpr float kNoticeSeconds = 0.35f;
   static constexpr float kRecordNoticeDrop = 420;  // slides down from above the screen
   static constexpr float kButtonIntroSeconds = 0.5f;
-  static constexpr engine::Vec2 kResultPanelSize{620, 700};
-  static constexpr engine::Vec2 kEndButtonSize{280, 110};
-  static constexpr engine::Vec2 kRetryButtonPos{-160, -420};
-  static constexpr engine::Vec2 kBackButtonPos{160, -420};
-  static constexpr engine::Vec2 kRewardButtonPos{0, -560};
+  static constexpr engine::Vec2 kResultPanelSize{620, 700};  // the continue panel's card
+
+  // End menu. The buttons hang below the screen (anchored at the bottom centre) until the game
+  // ends and rise to the director's rest height; the result card waits off to the right.
+  static constexpr float kEndButtonHiddenY = -160;
+  static constexpr engine::Vec2 kRetryButtonPos{115, -160};
+  static constexpr engine::Vec2 kRetryButtonSize{360, 124};
+  static constexpr float kRetryFontSize = 52;
+  static constexpr engine::Vec2 kBackButtonPos{-205, 110};
+  static constexpr engine::Vec2 kBackButtonSize{230, 110};
+  static constexpr engine::Vec2 kRewardButtonPos{1200, 270};
+  static constexpr engine::Vec2 kRewardButtonSize{300, 100};
+  static constexpr float kControlsAwaySeconds = 0.3f;
+
+  // Result card, from its top centre.
+  static constexpr engine::Vec2 kResultCardPos{900, 40};  // slides to x = 0
+  static constexpr engine::Vec2 kResultCardSize{620, 560};
+  static constexpr float kResultBannerHeight = 112;
+  static constexpr float kResultTitleSize = 54;
+  static constexpr float kResultColumnX = 150;
+  static constexpr float kResultColumnWidth = 290;
+  static constexpr float kResultCaptionY = -165;
+  static constexpr float kResultValueY = -240;
+  static constexpr float kResultValueSize = 70;
+  static constexpr float kResultRuleY = -312;
+  static constexpr float kResultBestCaptionY = -358;
+  static constexpr float kResultBestY = -412;
+  static constexpr float kResultBestSize = 44;
+  static constexpr float kResultRankY = -500;
+  static constexpr float kResultRankSize = 23;
+
+  // World objects of the end of a game.
+  static constexpr engine::Vec3 kBlackHolePosition{0, 1.5f, 0};
+  static constexpr float kConfettiAboveCamera = 6.8f;  // over the top edge of the view
+  static constexpr int kConfettiBurst = 90;
+  static constexpr float kConfettiRate = 60;
+  static constexpr float kConfettiSeconds = 1.6f;
   static constexpr float kTitleFadeSeconds = 1.0f;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+
+namespace engine {
+class GameObject;
+}
+
+// Rides on every animal: ends the game when the animal drops out of the play field, and gives a
+// small pulse when it bumps into something hard enough to feel.
+class AnimalController : public engine::Component {
+ public:
+  static constexpr float kFallLineY = -6.0f;
+  // Bumps at or below this relative speed are too soft to be worth a pulse.
+  static constexpr float kBumpSpeed = 0.4f;
+
+  engine::Ref<engine::GameObject> gameDirector;
+
+  void Start() override;
+  void Update() override;
+  void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+};
