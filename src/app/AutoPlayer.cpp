@@ -21,7 +21,6 @@
 #include "engine/PhysicsWorld.h"
 #include "engine/PolygonCollider2D.h"
 #include "engine/Rigidbody2D.h"
-#include "engine/SceneManager.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "play/AnimalGenerator.h"
@@ -98,21 +97,24 @@ void AutoPlayer::EndGame() {
   current_.seconds = engine_.gameTime() - gameStart_;
   results_.push_back(current_);
   if (out_) *out_ << current_.ToJson() << std::endl;
-  // Let go of the screen so the next game starts without a finger down.
+  // Let go of the screen so the end menu starts without a finger down.
   Input::PointerCancel();
+  gameEnd_ = engine_.gameTime();
+  phase_ = Phase::EndMenu;
+}
+
+void AutoPlayer::TapRetryOrStop() {
+  if (engine_.gameTime() - gameEnd_ < options_.endMenuSeconds) return;
   if (static_cast<int>(results_.size()) >= options_.games) {
     finished_ = true;
     return;
   }
-  engine::SceneManager::LoadScene("GameScene");
-  phase_ = Phase::WaitScene;
-}
-
-bool AutoPlayer::AnimalFell(const AnimalGenerator& generator) const {
-  for (const auto& animal : generator.createdAnimals) {
-    if (animal && animal->transform().position().y < options_.fallLineY) return true;
-  }
-  return false;
+  GameObject* retry = GameObject::Find("RetryButton");
+  if (!retry) return;
+  const engine::Rect r = retry->GetComponent<engine::RectTransform>()->ScreenRect();
+  pressPoint_ = {r.x + r.width / 2, r.y + r.height / 2};
+  Input::PointerDown(pressPoint_);
+  phase_ = Phase::RetryRelease;
 }
 
 DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
@@ -190,6 +192,14 @@ void AutoPlayer::BeforeStep() {
   AnimalGenerator* generator = Generator();
   if (!generator || !generator->gameDirector) return;
   switch (phase_) {
+    case Phase::EndMenu:
+      TapRetryOrStop();
+      break;
+    case Phase::RetryRelease:
+      // The retry reloads the scene a moment later; the next game begins with that load.
+      Input::PointerUp(pressPoint_);
+      phase_ = Phase::WaitScene;
+      break;
     case Phase::WaitScene:
     case Phase::Settling:
       // A press needs a frame or two to take effect before the scene is read again.
@@ -269,9 +279,15 @@ void AutoPlayer::AfterStep() {
   }
   AnimalGenerator* generator = Generator();
   if (!generator || !generator->gameDirector) return;
+  if (phase_ == Phase::EndMenu || phase_ == Phase::RetryRelease) return;
+  if (generator->gameDirector->isGameEnded) {
+    // After the retry tap the old scene stays up for a moment; its end is already reported.
+    if (results_.size() < static_cast<size_t>(current_.game)) EndGame();
+    return;
+  }
   TrackSettle(*generator);
-  if (AnimalFell(*generator) || generator->gameDirector->isGameEnded ||
-      engine_.gameTime() - gameStart_ > options_.maxGameSeconds) {
+  if (engine_.gameTime() - gameStart_ > options_.maxGameSeconds) {
+    generator->gameDirector->RunGameOverAction();
     EndGame();
   }
 }

@@ -18,9 +18,10 @@ class AnimalGenerator;
 // A bot that plays whole games through the real input path: it touches the screen at the pixel
 // above the spot it chose, slides, lifts, and presses the exchange button by its screen position.
 // Before each drop it tries candidate places and rotations in a scratch copy of the physics world
-// (DropPlanner) and taps the rotate button as often as the chosen rotation needs. A game ends when an
-// animal falls below the play field (or the director reports the end); the bot prints one JSON
-// line for it and reloads the scene for the next.
+// (DropPlanner) and taps the rotate button as often as the chosen rotation needs. A game ends through
+// the director's game-over sequence (an animal falls out, or the bot ends an overlong game); the
+// bot prints one JSON line for it, lets the end menu come in and taps its retry button for the
+// next game. After the last game it stops at the end menu.
 //
 // The app drives it around every frame: BeforeStep() queues this frame's input, AfterStep()
 // watches the outcome.
@@ -28,7 +29,9 @@ class AutoPlayer {
  public:
   struct Options {
     int games = 1;
-    float fallLineY = -6.0f;
+    // Game time between the game over and the retry tap (or the stop after the last game):
+    // the end menu is in place and the camera is back on the platform.
+    double endMenuSeconds = 2.1;
     // A game that goes on this long (game time) is ended and reported as it stands.
     double maxGameSeconds = 3600;
   };
@@ -58,12 +61,12 @@ class AutoPlayer {
   std::function<void(double seconds)> onSettled;
 
  private:
-  enum class Phase { WaitScene, Aim, Press, Tap, TapRelease, Touch, Slide, Release, Settling };
+  enum class Phase { WaitScene, Aim, Press, Tap, TapRelease, Touch, Slide, Release, Settling, EndMenu, RetryRelease };
 
   AnimalGenerator* Generator() const;
   void BeginGame();
   void EndGame();
-  bool AnimalFell(const AnimalGenerator& generator) const;
+  void TapRetryOrStop();
   DropPlanner::Plan MakePlan(const AnimalGenerator& generator);
   void PressButton(const char* name);
   void TrackSettle(const AnimalGenerator& generator);
@@ -77,6 +80,7 @@ class AutoPlayer {
   Phase phase_ = Phase::WaitScene;
   uint64_t sceneLoads_ = 0;
   double gameStart_ = 0;
+  double gameEnd_ = 0;
   float targetX_ = 0;
   engine::Vec2 pressPoint_{};
   int slideFrames_ = 0;
