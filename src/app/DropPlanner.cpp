@@ -26,6 +26,7 @@ constexpr float kFixedDepth = 3.5f;
 // A tower body that moved this far (units) in a simulated drop counts as a collapse.
 constexpr float kCollapse = 0.5f;
 constexpr float kFailCost = 1000.0f;
+constexpr float kRestlessCost = 12.0f;
 // Width of the landing area that the next animal will want to find level.
 constexpr float kLandingWidth = 1.4f;
 
@@ -203,7 +204,8 @@ std::vector<DropPlanner::Candidate> DropPlanner::Candidates(b2World& world, cons
 }
 
 float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground, float x,
-                            float angle, float seconds, float tiltDegrees, bool* safe) const {
+                            float angle, float seconds, float tiltDegrees, bool* safe,
+                            Vec2* restsAt) const {
   ++simulations_;
   *safe = false;
   const float tilt = tiltDegrees * (b2_pi / 180.0f);
@@ -273,6 +275,10 @@ float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& 
     scratch.Step(dt, physics_.velocityIterations, physics_.positionIterations);
     sleeper.AfterStep(scratch, limits, dt);
     if (dropped->GetPosition().y < ground.centreY) return kFailCost + 10.0f;
+    // Anything slipping off the platform ends the game; no need to watch it land.
+    for (const Tracked& t : tower) {
+      if (t.body->GetPosition().y < ground.centreY - 0.5f) return kFailCost + 10.0f;
+    }
     bool allAsleep = !dropped->IsAwake();
     for (const Tracked& t : tower) allAsleep = allAsleep && !t.body->IsAwake();
     if (allAsleep) {
@@ -281,6 +287,7 @@ float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& 
     }
   }
 
+  if (restsAt) *restsAt = {dropped->GetPosition().x, dropped->GetPosition().y};
   float disturbance = 0, worst = 0, mass = dropped->GetMass();
   float comX = dropped->GetWorldCenter().x * mass;
   for (const Tracked& t : tower) {
@@ -317,7 +324,8 @@ float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& 
 
   *safe = true;
   float cost = 4.0f * disturbance + 1.0f * (newTop - top) + 1.5f * landing + 0.5f * std::fabs(comX);
-  if (!rested) cost += 2.0f;
+  // Still moving when a careful player would expect it to be still: something is about to go.
+  if (!rested) cost += kRestlessCost;
   return cost;
 }
 
@@ -331,7 +339,8 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
   std::vector<Plan> plans;
   for (const Candidate& c : candidates) {
     Plan plan{c.x, c.taps, 0, false};
-    plan.cost = Simulate(world, animal, ground, c.x, angleOf(c.taps), options.simSeconds, 0.0f, &plan.safe) +
+    plan.cost = Simulate(world, animal, ground, c.x, angleOf(c.taps), options.simSeconds, 0.0f, &plan.safe,
+                         &plan.restsAt) +
                 0.02f * static_cast<float>(c.taps);
     plans.push_back(plan);
   }

@@ -40,6 +40,7 @@ class DropPlanner {
     int taps = 0;        // rotate taps, each turning the animal by `tapDegrees`
     float cost = 0;
     bool safe = false;   // the simulated drop kept the tower standing
+    engine::Vec2 restsAt{};  // where the simulated animal came to rest
   };
 
   struct Options {
@@ -49,7 +50,7 @@ class DropPlanner {
     int robustChecks = 4;         // best plans re-tried with the drop point nudged
     float nudge = 0.1f;
     float tiltDegrees = 3.0f;
-    float simSeconds = 3.0f;
+    float simSeconds = 4.0f;
   };
 
   // The scratch worlds step like the scene's world: same gravity, iterations and sleep rule.
@@ -70,7 +71,7 @@ class DropPlanner {
   std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
                                     const Options& options) const;
   float Simulate(b2World& world, const Animal& animal, const Ground& ground, float x, float angleRad,
-                 float seconds, float tiltDegrees, bool* safe) const;
+                 float seconds, float tiltDegrees, bool* safe, engine::Vec2* restsAt = nullptr) const;
 
   engine::PhysicsSettings physics_;
   mutable long simulations_ = 0;
