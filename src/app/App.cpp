@@ -100,7 +100,7 @@ int App::Run() {
   }
   if (!Configure() || !LoadReplay() || !ApplyDeviceProfile() || !OpenSettings()) return 2;
   if (options_.printSettings) {
-    std::cout << engine::SettingsStore::Instance().AllAsJson().dump() << '\n';
+    std::cout << PrintableSettings().dump() << '\n';
     return 0;
   }
 
@@ -125,6 +125,16 @@ int App::Run() {
   const int code = options_.headless ? RunHeadless() : RunWindowed();
   Finish();
   return code;
+}
+
+nlohmann::json App::PrintableSettings() {
+  // Credentials stay in the private settings file; a terminal or a bug report gets a mask.
+  static const char* const kSecrets[] = {"scoreserverpassword", "zpplayfabid2"};
+  nlohmann::json all = engine::SettingsStore::Instance().AllAsJson();
+  for (const char* key : kSecrets) {
+    if (all.contains(key)) all[key] = "(hidden)";
+  }
+  return all;
 }
 
 bool App::LoadReplay() {

@@ -7,6 +7,8 @@
 #include "app/CommandLine.h"
 #include "engine/DrawList.h"
 
+#include <nlohmann/json.hpp>
+
 class AutoPlayer;
 class InputRecorder;
 class InputReplayer;
@@ -44,6 +46,7 @@ class App {
   void StepFrame();
   bool ShouldStop() const;
   void TapTitlePlayButton();
+  static nlohmann::json PrintableSettings();
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
