@@ -287,7 +287,11 @@ void AutoPlayer::AfterStep() {
   }
   TrackSettle(*generator);
   if (engine_.gameTime() - gameStart_ > options_.maxGameSeconds) {
-    generator->gameDirector->RunGameOverAction();
+    // An overlong last game is reported as it stands, which keeps a recording of it replayable
+    // (a replay has no bot to end it); an earlier one is ended for real so the retry can follow.
+    const bool last = static_cast<int>(results_.size()) + 1 >= options_.games;
+    if (!last) generator->gameDirector->RunGameOverAction();
     EndGame();
+    if (last) finished_ = true;
   }
 }
