@@ -13,7 +13,7 @@ struct PhysicsSettings {
   int velocityIterations = 10;
   int positionIterations = 4;
   bool allowSleep = true;
-  bool continuousPhysics = true;
+  bool continuousPhysics = false;
   // A touching group whose every body stays below these speeds this long is put to sleep (see
   // RestingSleeper); Box2D's own, stricter rule still applies as well. linear 0 turns it off.
   float restSleepLinearSpeed = 0.05f;    // m/s

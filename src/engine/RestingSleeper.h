@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 class b2World;
@@ -28,11 +28,19 @@ class RestingSleeper {
   float CalmSeconds(const b2Body* body) const;
 
  private:
-  std::unordered_map<const b2Body*, float> calm_;
-  std::unordered_map<const b2Body*, float> next_;
+  struct Entry {
+    b2Body* body;
+    float seconds;
+  };
+  float Lookup(const b2Body* body, std::size_t& cursor) const;
+  bool Seen(const b2Body* body) const;
+
+  // Awake dynamic bodies in the world's order, with how long each has been calm.
+  std::vector<Entry> calm_;
+  std::vector<Entry> next_;
   std::vector<b2Body*> stack_;
   std::vector<b2Body*> group_;
-  std::unordered_map<const b2Body*, bool> visited_;
+  std::vector<const b2Body*> visited_;
 };
 
 }  // namespace engine
