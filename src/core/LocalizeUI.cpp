@@ -94,3 +94,12 @@ void LocalizeUI::ChangeImage() {
 bool LocalizeUI::IsEnglish() { return !engine::Device::Current().IsJapanese(); }
 
 bool LocalizeUI::IsJapanese() { return engine::Device::Current().IsJapanese(); }
+
+LocalizeUI* LocalizeUI::AttachText(engine::TextBase* label, const std::string& japanese, const std::string& english) {
+  label->text = japanese;
+  auto* localize = label->gameObject().AddComponent<LocalizeUI>();
+  localize->uiType = dynamic_cast<engine::StyledText*>(label) ? UiType::StyledText : UiType::Text;
+  localize->strJp = japanese;
+  localize->strEng = english;
+  return localize;
+}

@@ -52,6 +52,9 @@ class LocalizeUI : public engine::Component {
 
   void ChangeImage();
 
+  // Scene building: gives a label its Japanese text and the swap to its English form at start.
+  static LocalizeUI* AttachText(engine::TextBase* label, const std::string& japanese, const std::string& english);
+
   static bool IsEnglish();
   static bool IsJapanese();
 };

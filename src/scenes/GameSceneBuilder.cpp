@@ -48,15 +48,6 @@ constexpr Vec2 kBottomRight{1.0f, 0.0f};
 constexpr Color kClear{1, 1, 1, 0};
 constexpr Color kScoreColour{1, 1, 1, 1};
 
-// A text in two forms: the Japanese one in the scene, swapped by LocalizeUI at start.
-void Localize(engine::Text* label, const std::string& japanese, const std::string& english) {
-  label->text = japanese;
-  auto* localize = label->gameObject().AddComponent<LocalizeUI>();
-  localize->uiType = LocalizeUI::UiType::Text;
-  localize->strJp = japanese;
-  localize->strEng = english;
-}
-
 engine::Text* OutlinedLabel(GameObject* parent, const std::string& name, const std::string& text,
                             Vec2 anchor, Vec2 position, Vec2 size, float fontSize) {
   engine::Text* label = UiFactory::CreateText(parent, name, text, {anchor, position, size}, fontSize);
@@ -111,7 +102,7 @@ engine::Text* Notice(GameObject* canvas, const std::string& name, const std::str
   caption->fontSize = L::kNoticeFontSize;
   caption->bold = true;
   caption->color = UiStyle::kTextOnButton;
-  Localize(caption, japanese, english);
+  LocalizeUI::AttachText(caption, japanese, english);
   return caption;
 }
 
@@ -225,7 +216,7 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
                                               {kCentre, {0, 0}, {width, L::kResultBannerHeight}}, L::kResultTitleSize);
   title->color = UiStyle::kTextOnButton;
   title->bold = true;
-  Localize(title, "けっか", "Result");
+  LocalizeUI::AttachText(title, "けっか", "Result");
 
   struct Column {
     const char* key;
@@ -245,12 +236,12 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   const float w = L::kResultColumnWidth;
   for (const Column& c : columns) {
     const std::string key = c.key;
-    Localize(CardText(cardObject, key + "Caption", c.x, L::kResultCaptionY, w, UiStyle::kBodySize,
+    LocalizeUI::AttachText(CardText(cardObject, key + "Caption", c.x, L::kResultCaptionY, w, UiStyle::kBodySize,
                       UiStyle::kTextMuted, true),
              c.captionJa, c.captionEn);
     *c.result = CardText(cardObject, "Result" + key + "Text", c.x, L::kResultValueY, w, L::kResultValueSize,
                          UiStyle::kPrimary, true);
-    Localize(CardText(cardObject, key + "BestCaption", c.x, L::kResultBestCaptionY, w, UiStyle::kSmallSize,
+    LocalizeUI::AttachText(CardText(cardObject, key + "BestCaption", c.x, L::kResultBestCaptionY, w, UiStyle::kSmallSize,
                       UiStyle::kTextMuted, true),
              "ベスト", "Best");
     *c.record = CardText(cardObject, "Record" + key + "Text", c.x, L::kResultBestY, w, L::kResultBestSize,
@@ -272,7 +263,7 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
   engine::Button* retry = UiFactory::CreateButton(canvas, "RetryButton", "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
   engine::Text* retryCaption = CaptionOf(retry);
   retryCaption->fontSize = L::kRetryFontSize;
-  Localize(retryCaption, "もう一回", "Retry");
+  LocalizeUI::AttachText(retryCaption, "もう一回", "Retry");
   retry->image()->borderColor = UiStyle::kTextOnButton;
   retry->image()->borderWidth = UiStyle::kBorderWidth;
   retry->onClick.AddListener([director] { director->RetryButtonPressed(); });
@@ -284,7 +275,7 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
                                                   UiStyle::kSecondary);
   back2->image()->borderColor = UiStyle::kTextOnButton;
   back2->image()->borderWidth = UiStyle::kBorderWidth;
-  Localize(CaptionOf(back2), "タイトル", "Title");
+  LocalizeUI::AttachText(CaptionOf(back2), "タイトル", "Title");
   back2->onClick.AddListener([director] { director->BackTitle(); });
   auto* fader = back2->gameObject().AddComponent<engine::SceneFader>();
   fader->sceneName = "TitleScene";
@@ -294,7 +285,7 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
 
   engine::Button* reward = UiFactory::CreateButton(canvas, "ShowRewardMenuButton", "", {kCentre, L::kRewardButtonPos, L::kRewardButtonSize},
                                                    UiStyle::kPositive);
-  Localize(CaptionOf(reward), "チェンジ回数を増やす", "More changes");
+  LocalizeUI::AttachText(CaptionOf(reward), "チェンジ回数を増やす", "More changes");
   reward->gameObject().SetActive(false);
   director->showRewardMenuButton = &reward->gameObject();
 }
@@ -364,8 +355,8 @@ void GameSceneBuilder::Build(Scene& scene) {
   engine::Text* countRank = rankLabel("dailyCountRankText", kCountLabelPos, kRankValueOffset);
   engine::Text* heightRankTitle = rankLabel("dailyRankTitleText", kHeightLabelPos, kRankTitleOffset);
   engine::Text* heightRank = rankLabel("dailyRankText", kHeightLabelPos, kRankValueOffset);
-  Localize(countRankTitle, "今日の順位", "Today");
-  Localize(heightRankTitle, "今日の順位", "Today");
+  LocalizeUI::AttachText(countRankTitle, "今日の順位", "Today");
+  LocalizeUI::AttachText(heightRankTitle, "今日の順位", "Today");
   countRank->text = "-";
   heightRank->text = "-";
   generator->dailyCountRankTitleText = countRankTitle;
@@ -380,12 +371,12 @@ void GameSceneBuilder::Build(Scene& scene) {
 
   engine::Button* rotateTap = ControlButton(canvas, "RotateButton2", kBottomLeft, kRotateButtonPos);
   engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
-  Localize(rotateTapCaption, "回転", "Rotate");
+  LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
   rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
 
   engine::Button* rotateHold = ControlButton(canvas, "RotateButtonLongTap", kBottomLeft, kRotateButtonPos);
   engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
-  Localize(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
+  LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
   rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
@@ -398,7 +389,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   pictureRect->SetAnchor(kCentre);
   pictureRect->sizeDelta = kChangePictureSize;
   pictureRect->SetAnchoredPosition(kChangePicturePos);
-  Localize(picture, "チェンジ", "Change");
+  LocalizeUI::AttachText(picture, "チェンジ", "Change");
   auto* remain = UiFactory::CreateText(&changeObject, "RemainChangeCountText", "5",
                                        {kCentre, kChangeCountPos, kChangeCountSize}, kChangeCountFontSize);
   remain->color = UiStyle::kPrimary;

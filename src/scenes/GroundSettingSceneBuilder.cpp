@@ -33,19 +33,10 @@ constexpr Vec2 kTop{0.5f, 1.0f};
 constexpr Vec2 kBottom{0.5f, 0.0f};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 
-void Localize(engine::TextBase* label, const std::string& japanese, const std::string& english) {
-  label->text = japanese;
-  auto* localize = label->gameObject().AddComponent<LocalizeUI>();
-  localize->uiType = dynamic_cast<engine::StyledText*>(label) ? LocalizeUI::UiType::StyledText
-                                                               : LocalizeUI::UiType::Text;
-  localize->strJp = japanese;
-  localize->strEng = english;
-}
-
 engine::Button* Button(GameObject* parent, const std::string& name, const std::string& jp, const std::string& en,
                        Vec2 pos, Color fill) {
   engine::Button* button = UiFactory::CreateButton(parent, name, "", {kCentre, pos, L::kButtonSize}, fill);
-  Localize(button->gameObject().FindChild("Text")->GetComponent<engine::Text>(), jp, en);
+  LocalizeUI::AttachText(button->gameObject().FindChild("Text")->GetComponent<engine::Text>(), jp, en);
   return button;
 }
 
@@ -81,12 +72,12 @@ void GroundSettingSceneBuilder::Build(engine::Scene& scene) {
   title->bold = true;
   title->outlineColor = UiStyle::kTextOutline;
   title->outlineWidth = 5;
-  Localize(title, "ズーム設定", "Zoom");
+  LocalizeUI::AttachText(title, "ズーム設定", "Zoom");
   engine::Text* hint = UiFactory::CreateText(canvas, "HintText", "", {kTop, kHintPos, kHintSize}, UiStyle::kSmallSize);
   hint->color = Color::White();
   hint->outlineColor = UiStyle::kTextOutline;
   hint->outlineWidth = 1.5f;
-  Localize(hint, "スライダーでゲーム画面の広さを選べます", "Slide to choose how much of the tower you see");
+  LocalizeUI::AttachText(hint, "スライダーでゲーム画面の広さを選べます", "Slide to choose how much of the tower you see");
 
   engine::Image* card = UiFactory::CreatePanel(canvas, "ZoomCard", {kBottom, kCardPos, kCardSize});
   GameObject* cardObject = &card->gameObject();

@@ -47,15 +47,6 @@ constexpr Color kTitleFill{1, 1, 1, 1};
 constexpr Color kTitleShadowColour{0.16f, 0.22f, 0.32f, 0.35f};
 constexpr Color kSegmentBack{1, 1, 1, 0.55f};
 
-void Localize(engine::TextBase* label, const std::string& japanese, const std::string& english) {
-  label->text = japanese;
-  auto* localize = label->gameObject().AddComponent<LocalizeUI>();
-  localize->uiType = dynamic_cast<engine::StyledText*>(label) ? LocalizeUI::UiType::StyledText
-                                                               : LocalizeUI::UiType::Text;
-  localize->strJp = japanese;
-  localize->strEng = english;
-}
-
 engine::Text* CaptionOf(engine::Button* button) {
   GameObject* caption = button->gameObject().FindChild("Text");
   return caption ? caption->GetComponent<engine::Text>() : nullptr;
@@ -64,7 +55,7 @@ engine::Text* CaptionOf(engine::Button* button) {
 engine::Button* Button(GameObject* parent, const std::string& name, const std::string& japanese,
                        const std::string& english, const UiFactory::Layout& layout, Color fill) {
   engine::Button* button = UiFactory::CreateButton(parent, name, "", layout, fill);
-  Localize(CaptionOf(button), japanese, english);
+  LocalizeUI::AttachText(CaptionOf(button), japanese, english);
   return button;
 }
 
@@ -85,7 +76,7 @@ GameObject* TitleLine(GameObject* canvas, const std::string& name, const std::st
   title->outlineWidth = L::kTitleOutline;
   title->shadowColor = kTitleShadowColour;
   title->shadowOffset = L::kTitleShadow;
-  Localize(title, japanese, english);
+  LocalizeUI::AttachText(title, japanese, english);
   return &title->gameObject();
 }
 
@@ -174,7 +165,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
 
   engine::Text* header = Label(card, "Header", L::kHeaderPos, {500, 80}, L::kHeaderFontSize);
   header->bold = true;
-  Localize(header, "設定", "Settings");
+  LocalizeUI::AttachText(header, "設定", "Settings");
   engine::Button* close = UiFactory::CreateButton(card, "CloseButton", "×", {kTopRight, L::kClosePos, L::kCloseSize},
                                                   UiStyle::kTextMuted);
   close->image()->cornerRadius = L::kCloseSize.y / 2;
@@ -183,7 +174,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   auto sliderRow = [&](const std::string& name, float y, const std::string& jp, const std::string& en) {
     engine::Text* label = Label(card, name + "Label", {L::kRowLabelX, y}, L::kRowLabelSize, UiStyle::kBodySize);
     label->alignment = engine::TextAlign::MiddleLeft;
-    Localize(label, jp, en);
+    LocalizeUI::AttachText(label, jp, en);
     engine::Slider* slider = UiFactory::CreateSlider(card, name, {kTop, {L::kSliderX, y}, L::kSliderSize}, 0,
                                                      SettingViewDirector::kSliderSteps);
     slider->wholeNumbers = true;
@@ -194,7 +185,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   view->soundVolumeSlider = sliderRow("SoundVolumeSlider", L::kSoundY, "効果音", "Sound");
 
   engine::Text* rotateLabel = Label(card, "RotateModeLabel", {0, L::kRotateLabelY}, L::kInfoSize, UiStyle::kBodySize);
-  Localize(rotateLabel, "回転ボタン", "Rotate button");
+  LocalizeUI::AttachText(rotateLabel, "回転ボタン", "Rotate button");
   engine::Button* tap = PairButton(card, "RotateModeSelectButton1", -L::kPairX, "タップ", "Tap");
   engine::Button* hold = PairButton(card, "RotateModeSelectButton2", L::kPairX, "長押し", "Hold");
   bind(tap, &SettingViewDirector::RotateSelectButton1Pressed);
@@ -228,7 +219,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   records->raycastTarget = false;
   engine::Text* bestTitle = Label(card, "RecordTitle", {0, L::kRecordTitleY}, L::kInfoSize, UiStyle::kSmallSize,
                                   UiStyle::kTextMuted);
-  Localize(bestTitle, "ベスト記録", "Best");
+  LocalizeUI::AttachText(bestTitle, "ベスト記録", "Best");
   engine::Text* record = Label(card, "RecordScoreText", {0, L::kRecordY}, L::kInfoSize, L::kInfoFontSize + 6);
   record->bold = true;
   view->recordScoreText = record;
