@@ -23,10 +23,13 @@
 #include "play/AnimalGenerator.h"
 #include "play/GameDirector.h"
 #include "scenes/GameSceneBuilder.h"
+#include "support/PointerSteps.h"
 
 // Boots "GameScene" headless on a device profile with a fresh memory-only settings store and a
 // seeded generator, and drives it with touches at screen positions and keys, frame by frame.
-class GameSceneTest : public ::testing::Test {
+class GameSceneTest : public ::testing::Test, public PointerSteps<GameSceneTest> {
+  friend class PointerSteps<GameSceneTest>;
+
  protected:
   struct Options {
     std::string device = "desktop";
@@ -109,26 +112,6 @@ class GameSceneTest : public ::testing::Test {
   // A point of the open play field, clear of every panel and button, at a world x.
   engine::Vec2 FieldPoint(float worldX) { return {ScreenOf({worldX, 0}).x, ScreenOf({0, 0}).y}; }
 
-  void Down(engine::Vec2 p) {
-    engine::Input::PointerDown(p);
-    Step();
-  }
-  void Move(engine::Vec2 p) {
-    engine::Input::PointerMove(p);
-    Step();
-  }
-  void Up(engine::Vec2 p) {
-    engine::Input::PointerUp(p);
-    Step();
-  }
-  void Cancel() {
-    engine::Input::PointerCancel();
-    Step();
-  }
-  void Tap(engine::Vec2 p) {
-    Down(p);
-    Up(p);
-  }
   void Key(engine::Key key) {
     engine::Input::KeyDown(key);
     Step();

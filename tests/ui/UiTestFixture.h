@@ -9,9 +9,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "support/PointerSteps.h"
 
 // An engine with one UI canvas (and its event system) in the active scene, on a chosen screen.
-class UiTest : public ::testing::Test {
+class UiTest : public ::testing::Test, public PointerSteps<UiTest> {
+  friend class PointerSteps<UiTest>;
+
  protected:
   void SetUp() override {
     engine::Input::Reset();
@@ -30,22 +33,6 @@ class UiTest : public ::testing::Test {
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Step();
-  }
-  void Down(engine::Vec2 p) {
-    engine::Input::PointerDown(p);
-    Step();
-  }
-  void Move(engine::Vec2 p) {
-    engine::Input::PointerMove(p);
-    Step();
-  }
-  void Up(engine::Vec2 p) {
-    engine::Input::PointerUp(p);
-    Step();
-  }
-  void Tap(engine::Vec2 p) {
-    Down(p);
-    Up(p);
   }
   // Screen centre of an element.
   static engine::Vec2 Centre(const engine::RectTransform* rt) {
