@@ -13,6 +13,8 @@ struct PhysicsSettings {
   int velocityIterations = 10;
   int positionIterations = 4;
   bool allowSleep = true;
+  // Off: nothing in the game moves fast against the thickness of its shapes, and the sweeps cost
+  // more than the rest of a tall tower's step.
   bool continuousPhysics = false;
   // A touching group whose every body stays below these speeds this long is put to sleep (see
   // RestingSleeper); Box2D's own, stricter rule still applies as well. linear 0 turns it off.
