@@ -83,6 +83,13 @@ GameObject* EventSystem::pressedObject() const {
 void EventSystem::Update() {
   if (current() != this) return;
   const Vec2 position = Input::mousePosition();
+  // Nothing to dispatch while the pointer rests untouched; the ray cast over every widget is the
+  // costliest part of a frame with a big tower, so it is skipped then.
+  const bool pointerBusy = pointerHeld_ || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) ||
+                           Input::mouseScrollDelta() != 0;
+  if (!pointerBusy && idle_ && position == idlePosition_) return;
+  idle_ = !pointerBusy;
+  idlePosition_ = position;
   const std::vector<GameObject*> hits = RaycastAll(position);
 
   const Target hover = FindHandler(hits, Role::Press);

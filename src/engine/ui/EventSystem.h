@@ -52,6 +52,8 @@ class EventSystem : public Component {
   bool eligibleForClick_ = false;
   Vec2 pressPosition_{};
   Vec2 lastPosition_{};
+  Vec2 idlePosition_{};
+  bool idle_ = false;  // last frame had no press, drag, move or wheel
 };
 
 }  // namespace engine
