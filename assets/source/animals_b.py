@@ -2,22 +2,10 @@
 
 import math
 
-from artkit import mix, outline_of
+from artkit import dot, light, mix, outline_of, shade
 from registry import animal
 
 NOSE = "#3a2c2a"
-
-
-def shade(c, t=0.18):
-    return mix(c, "#1e1410", t)
-
-
-def light(c, t=0.35):
-    return mix(c, "#ffffff", t)
-
-
-def dot(a, x, y, r, colour, opacity=1.0):
-    a.raw('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="%s"/>' % (x, y, r, colour, opacity))
 
 
 def paw_leg(a, x, top, w, fill, paw=None):

@@ -2,20 +2,8 @@
 
 import math
 
-from artkit import mix, outline_of
+from artkit import dot, light, mix, outline_of, shade
 from registry import animal
-
-
-def shade(c, t=0.18):
-    return mix(c, "#1e1410", t)
-
-
-def light(c, t=0.35):
-    return mix(c, "#ffffff", t)
-
-
-def dot(a, x, y, r, colour, opacity=1.0):
-    a.raw('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="%s"/>' % (x, y, r, colour, opacity))
 
 
 def bird_leg(a, x, top, w, colour, toe=14):

@@ -28,6 +28,18 @@ def outline_of(fill):
     return mix(fill, "#241814", 0.62)
 
 
+def shade(c, t=0.18):
+    return mix(c, "#1e1410", t)
+
+
+def light(c, t=0.35):
+    return mix(c, "#ffffff", t)
+
+
+def dot(a, x, y, r, colour, opacity=1.0):
+    a.raw('<circle cx="%s" cy="%s" r="%s" fill="%s" opacity="%s"/>' % (x, y, r, colour, opacity))
+
+
 def fmt(v):
     s = "%.1f" % v
     return s[:-2] if s.endswith(".0") else s
