@@ -10,12 +10,12 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/Device.h"
-#include "engine/DeviceProfile.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/SettingsStore.h"
+#include "engine/device/Device.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/device/Screen.h"
+#include "engine/services/SettingsStore.h"
 #include "scenes/SceneRegistry.h"
 
 namespace {

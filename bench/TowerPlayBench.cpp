@@ -10,15 +10,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/AutoPlayer.h"
+#include "bot/AutoPlayer.h"
 #include "core/KbCommonAction.h"
-#include "engine/Device.h"
-#include "engine/DeviceProfile.h"
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/Screen.h"
-#include "engine/SettingsStore.h"
-#include "engine/WorldDrawBuilder.h"
+#include "engine/device/Device.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Random.h"
+#include "engine/device/Screen.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/draw/WorldDrawBuilder.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "scenes/GameSceneBuilder.h"

@@ -16,16 +16,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PhysicsSettings.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsSettings.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/tween/Tween.h"
 
 namespace {
 

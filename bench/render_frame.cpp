@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "platform/headless/HeadlessRenderer.h"
 
 using namespace engine;

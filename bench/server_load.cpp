@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 #include "server/PasswordHasher.h"
 #include "server/ScoreServer.h"
 #include "server/SessionToken.h"

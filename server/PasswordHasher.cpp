@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 
 namespace critter_server {
 namespace {

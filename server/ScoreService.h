@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 #include "server/DailyRankIndex.h"
 #include "server/PasswordHasher.h"
 #include "server/ScoreStore.h"

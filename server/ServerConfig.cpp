@@ -6,7 +6,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 
 namespace critter_server {
 namespace {

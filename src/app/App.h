@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
 

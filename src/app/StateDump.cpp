@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/TextBase.h"
 
 namespace {

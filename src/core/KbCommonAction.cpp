@@ -3,14 +3,14 @@
 #include <array>
 #include <utility>
 
-#include "engine/Application.h"
-#include "engine/BuildConfig.h"
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/Haptics.h"
-#include "engine/Random.h"
-#include "engine/Screen.h"
-#include "engine/SettingsStore.h"
+#include "engine/core/Application.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/device/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Haptics.h"
+#include "engine/services/Random.h"
+#include "engine/device/Screen.h"
+#include "engine/services/SettingsStore.h"
 
 using engine::Device;
 using engine::RuntimePlatform;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/GroundMode.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 // App-wide services: device and screen questions, random identifiers, the persistent game user id,
 // button haptics, store and web pages, and three app-wide flags.

@@ -2,9 +2,9 @@
 
 #include "core/KbPopUp.h"
 #include "core/KbSimpleAlert.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/TweenAnimation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -1,8 +1,8 @@
 #include "core/KbPopUp.h"
 
 #include "core/KbCommonAction.h"
-#include "engine/Ease.h"
-#include "engine/TweenAnimation.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenAnimation.h"
 
 void KbPopUp::PopUp(float scale, float duration) {
   ShowBackground();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Ref.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 
 // How every dialog of the app opens and closes: the backdrop comes on and replays its configured
 // tween animation, and the contents grow linearly from nothing; closing shrinks the contents in a

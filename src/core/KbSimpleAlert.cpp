@@ -5,7 +5,7 @@
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 void KbSimpleAlert::Show(const std::string& jpText, const std::string& enText, std::function<void()> buttonAction) {
   if (engine::Text* label = titleText.get()) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 
 // A one-button message box on a popup panel (the same object carries its KbPopUp): a Japanese or

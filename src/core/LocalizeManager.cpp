@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/device/Device.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 engine::Ref<LocalizeManager> LocalizeManager::mInstance;
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/AppLanguage.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 // Holds the app's current language, derived from the device's system language (never stored,
 // never chosen by the player). App-wide: Instance() makes a persistent "LocalizeManager" object

@@ -1,9 +1,9 @@
 #include "core/LocalizeUI.h"
 
 #include "core/LocalizeManager.h"
-#include "engine/Device.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/device/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
 
 namespace {
 

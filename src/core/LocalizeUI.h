@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/AppLanguage.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteState.h"

@@ -1,7 +1,7 @@
 #include "core/MainSoundScript.h"
 
-#include "engine/GameObject.h"
-#include "engine/SettingsStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/SettingsStore.h"
 
 engine::Ref<MainSoundScript> MainSoundScript::instance;
 

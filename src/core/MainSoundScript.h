@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/services/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 // The background-music player. The first one keeps playing across scene loads; a later copy in a
 // reloaded scene removes itself so the tune is never restarted.

@@ -1,8 +1,8 @@
 #include "core/SoundVolumeAdjuster.h"
 
-#include "engine/AudioSource.h"
-#include "engine/GameObject.h"
-#include "engine/SettingsStore.h"
+#include "engine/services/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/SettingsStore.h"
 
 void SoundVolumeAdjuster::Start() { Adust(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Sets its object's sound-effect volume from the stored effect volume.
 class SoundVolumeAdjuster : public engine::Component {

@@ -1,8 +1,8 @@
 #include "play/AnimalController.h"
 
-#include "engine/GameObject.h"
-#include "engine/Haptics.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Haptics.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "play/GameDirector.h"
 
 using engine::GameObject;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "ranking/KbDailyRankReceiver.h"
 
 namespace engine {

@@ -2,14 +2,14 @@
 
 #include <map>
 
-#include "engine/GameObject.h"
-#include "engine/LayerMask.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Resources.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/VectorArt.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/draw/VectorArt.h"
 #include "play/AnimalSpawnPools.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 struct PhysicsMaterial2D;

@@ -1,6 +1,6 @@
 #include "play/AppUtil.h"
 
-#include "engine/Input.h"
+#include "engine/device/Input.h"
 
 engine::Vec3 AppUtil::TouchPosition{0, 0, 0};
 

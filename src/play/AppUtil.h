@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "play/TouchInfo.h"
 
 // Reads the first touch of the frame. The mouse reaches the game as that touch, so one path

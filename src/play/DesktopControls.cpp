@@ -1,8 +1,8 @@
 #include "play/DesktopControls.h"
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/time/Time.h"
 #include "play/AnimalGenerator.h"
 #include "play/GameDirector.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 // The line-probe arithmetic behind the spawn height and the tower height, and the two score
 // labels. The probe itself (a ray cast at a height) is passed in, so the climbing rules can be

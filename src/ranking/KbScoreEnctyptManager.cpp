@@ -1,9 +1,9 @@
 #include "ranking/KbScoreEnctyptManager.h"
 
-#include "engine/BuildConfig.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/services/Random.h"
 
 engine::Ref<KbScoreEnctyptManager> KbScoreEnctyptManager::mInstance;
 

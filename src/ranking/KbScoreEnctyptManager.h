@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "ranking/EncryptSendScoreObject.h"
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 
 // App-wide: encrypts a finished game's score record under the key shared with the score server
 // (build setting "scorePayloadKeyText"). The key is read once when the component wakes; an empty

@@ -7,12 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/KbCommonAction.h"
-#include "engine/BuildConfig.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
-#include "engine/SettingsStore.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/SettingsStore.h"
 #include "ranking/KbDailyRankReceiver.h"
 #include "ranking/KbScoreEnctyptManager.h"
 #include "ranking/TokenObject.h"

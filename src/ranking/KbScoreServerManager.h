@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "core/GroundMode.h"
-#include "engine/Component.h"
-#include "engine/HttpClient.h"
-#include "engine/Ref.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/services/HttpClient.h"
+#include "engine/core/Ref.h"
+#include "engine/time/Routine.h"
 #include "ranking/EncryptSendScoreObject.h"
 #include "ranking/ScoreDailyRank.h"
 #include "ranking/ScoreSenderObject.h"

@@ -1,13 +1,13 @@
 #include "scenes/SampleTowerBuilder.h"
 
-#include "engine/GameObject.h"
-#include "engine/PhysicsMaterial2D.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TweenAnimation.h"
-#include "engine/VectorArt.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/draw/VectorArt.h"
 
 using engine::GameObject;
 using engine::Vec3;

@@ -1,6 +1,6 @@
 #include "scenes/SceneRegistry.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/GroundSettingSceneBuilder.h"
 #include "scenes/TitleSceneBuilder.h"

@@ -1,9 +1,9 @@
 #include "title/GroundModeScript.h"
 
 #include "core/KbCommonAction.h"
-#include "engine/AudioSource.h"
-#include "engine/SettingsStore.h"
-#include "engine/Tween.h"
+#include "engine/services/AudioSource.h"
+#include "engine/services/SettingsStore.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 
 using engine::GameObject;

@@ -1,10 +1,10 @@
 #include "title/GroundSettingDirector.h"
 
 #include "core/KbCommonAction.h"
-#include "engine/Camera.h"
-#include "engine/Device.h"
-#include "engine/SceneManager.h"
-#include "engine/SettingsStore.h"
+#include "engine/draw/Camera.h"
+#include "engine/device/Device.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/SettingsStore.h"
 
 void GroundSettingDirector::Start() {
   if (!slider) return;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Slider.h"
 
 // The zoom screen ("GroundSettingScene"): a slider sets the orthographic size of the scene's main

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
+#include "engine/draw/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/Canvas.h"
 
 void TitleCameraFit::Fit() {

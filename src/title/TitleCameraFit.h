@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // Keeps the title's world backdrop between the title lines and the buttons on every screen shape:
 // the world band [worldBottom, worldTop] is fitted into the free canvas band above canvasBottom

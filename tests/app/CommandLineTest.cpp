@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/CommandLine.h"
-#include "engine/SettingsStore.h"
+#include "engine/services/SettingsStore.h"
 
 namespace {
 

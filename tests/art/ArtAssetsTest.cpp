@@ -1,6 +1,6 @@
 // Checks every animal and platform picture the game ships: the collider parts must be usable by
 // the physics engine and must match what is drawn, so that what the player sees is what collides.
-#include "engine/VectorArt.h"
+#include "engine/draw/VectorArt.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>

@@ -1,4 +1,4 @@
-#include "engine/VectorArt.h"
+#include "engine/draw/VectorArt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/AutoPlayer.h"
-#include "engine/PhysicsPose.h"
+#include "bot/AutoPlayer.h"
+#include "engine/physics/PhysicsPose.h"
 #include "play/GameSceneHarness.h"
 
 namespace {

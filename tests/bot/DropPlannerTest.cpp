@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DropPlanner.h"
+#include "bot/DropPlanner.h"
 
 namespace {
 

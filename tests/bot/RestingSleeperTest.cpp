@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/RestingSleeper.h"
+#include "engine/physics/RestingSleeper.h"
 
 namespace {
 

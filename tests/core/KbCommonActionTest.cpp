@@ -5,17 +5,17 @@
 
 #include "core/KbCommonAction.h"
 #include "core/MainSoundScript.h"
-#include "engine/Application.h"
-#include "engine/BuildConfig.h"
-#include "engine/AudioSource.h"
-#include "engine/Device.h"
-#include "engine/DeviceProfile.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Haptics.h"
-#include "engine/Random.h"
-#include "engine/Screen.h"
-#include "engine/SettingsStore.h"
+#include "engine/core/Application.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/services/AudioSource.h"
+#include "engine/device/Device.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Haptics.h"
+#include "engine/services/Random.h"
+#include "engine/device/Screen.h"
+#include "engine/services/SettingsStore.h"
 
 using namespace engine;
 

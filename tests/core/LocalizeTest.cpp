@@ -5,10 +5,10 @@
 
 #include "core/LocalizeManager.h"
 #include "core/LocalizeUI.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/device/Device.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
 
 using namespace engine;
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Resources.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/core/Resources.h"
+#include "engine/time/Time.h"
 
 using namespace engine;
 

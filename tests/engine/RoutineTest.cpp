@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/HttpClient.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/HttpClient.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/time/Time.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
-#include "engine/Physics2D.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 using physics_test::PhysicsTest;

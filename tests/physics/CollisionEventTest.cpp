@@ -1,9 +1,9 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
-#include "engine/Physics2D.h"
-#include "engine/PhysicsMaterial2D.h"
-#include "engine/PhysicsWorld.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsMaterial2D.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <box2d/b2_world.h>
 

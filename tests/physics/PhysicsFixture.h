@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Collision2D.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/PolygonCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
 
 namespace physics_test {
 

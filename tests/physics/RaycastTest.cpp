@@ -1,8 +1,8 @@
 #include <optional>
 
 #include "PhysicsFixture.h"
-#include "engine/LayerMask.h"
-#include "engine/Physics2D.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/Physics2D.h"
 
 using namespace engine;
 using physics_test::PhysicsTest;

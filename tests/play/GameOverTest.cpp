@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Collision2D.h"
-#include "engine/Haptics.h"
-#include "engine/SceneManager.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/device/Haptics.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "play/AnimalController.h"
 

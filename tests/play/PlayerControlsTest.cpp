@@ -1,6 +1,6 @@
 #include "GameSceneHarness.h"
 
-#include "engine/Tween.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "play/DesktopControls.h"
 

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "app/AutoPlayer.h"
-#include "app/InputRecorder.h"
-#include "app/InputReplayer.h"
+#include "bot/AutoPlayer.h"
+#include "bot/InputRecorder.h"
+#include "bot/InputReplayer.h"
 
 namespace {
 

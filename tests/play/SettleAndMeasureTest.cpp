@@ -1,8 +1,8 @@
 #include "GameSceneHarness.h"
 
-#include "engine/PolygonCollider2D.h"
-#include "engine/Resources.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/core/Resources.h"
+#include "engine/draw/SpriteRenderer.h"
 #include "play/AnimalTemplates.h"
 #include "play/CameraController.h"
 #include "play/CameraStepRule.h"

@@ -9,14 +9,14 @@
 
 #include "ScoreClientTestKit.h"
 #include "core/KbCommonAction.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
-#include "engine/SettingsStore.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/SettingsStore.h"
 #include "platform/net/CurlHttpClient.h"
 #include "ranking/KbScoreEnctyptManager.h"
 #include "ranking/KbScoreServerManager.h"
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 
 using namespace score_client_test;
 using engine::SettingsStore;

@@ -7,10 +7,10 @@
 
 #include <stdexcept>
 
-#include "engine/BuildConfig.h"
-#include "engine/GameObject.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/SettingsStore.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/services/SettingsStore.h"
 
 namespace score_client_test {
 

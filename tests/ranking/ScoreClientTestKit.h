@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/HttpClient.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/services/HttpClient.h"
 #include "ranking/KbDailyRankReceiver.h"
 
 // Helpers for the score server client tests: a loopback server that records every request

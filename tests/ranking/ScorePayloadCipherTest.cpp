@@ -1,4 +1,4 @@
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "ScoreClientTestKit.h"
 #include "core/KbCommonAction.h"
-#include "engine/SettingsStore.h"
+#include "engine/services/SettingsStore.h"
 #include "platform/net/CurlHttpClient.h"
 #include "ranking/KbScoreServerManager.h"
 #include "server/ListenAddress.h"

@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/AudioSource.h"
-#include "engine/ParticleSystem.h"
+#include "engine/services/AudioSource.h"
+#include "engine/draw/ParticleSystem.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "engine/AudioSource.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "engine/services/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "platform/headless/NullAudio.h"
 
 using namespace engine;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/Input.h"
-#include "engine/Screen.h"
+#include "engine/device/Input.h"
+#include "engine/device/Screen.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 

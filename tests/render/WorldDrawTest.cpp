@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/ParticleSystem.h"
-#include "engine/ParticleSystemRenderer.h"
-#include "engine/Screen.h"
-#include "engine/SortingLayers.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/WorldDrawBuilder.h"
+#include "engine/draw/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/draw/ParticleSystem.h"
+#include "engine/draw/ParticleSystemRenderer.h"
+#include "engine/device/Screen.h"
+#include "engine/draw/SortingLayers.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/draw/WorldDrawBuilder.h"
 
 using namespace engine;
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "ranking/ScorePayloadCipher.h"
+#include "protocol/ScorePayloadCipher.h"
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"

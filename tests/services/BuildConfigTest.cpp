@@ -1,4 +1,4 @@
-#include "engine/BuildConfig.h"
+#include "engine/services/BuildConfig.h"
 
 #include <gtest/gtest.h>
 

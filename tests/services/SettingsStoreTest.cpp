@@ -1,4 +1,4 @@
-#include "engine/SettingsStore.h"
+#include "engine/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/device/Input.h"
+#include "engine/core/Math.h"
 
 // Finger gestures for scene fixtures: each event is queued and followed by one frame, the way a
 // real touch arrives. `Fixture` provides Step().

@@ -1,6 +1,6 @@
 #include "TitleSceneHarness.h"
 #include "core/KbPopUp.h"
-#include "engine/AudioSource.h"
+#include "engine/services/AudioSource.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "title/SettingViewDirector.h"

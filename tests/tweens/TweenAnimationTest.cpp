@@ -1,6 +1,6 @@
 #include "TweenFixture.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TweenAnimation.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "engine/tween/TweenAnimation.h"
 
 using namespace engine;
 using tween_test::TweenTest;

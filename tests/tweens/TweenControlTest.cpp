@@ -1,7 +1,7 @@
 #include <string>
 
 #include "TweenFixture.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 using namespace engine;
 using tween_test::TweenTest;

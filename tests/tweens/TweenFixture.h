@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Tween.h"
-#include "engine/TweenManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 
 namespace tween_test {
 

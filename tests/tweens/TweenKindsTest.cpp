@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TweenFixture.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/draw/SpriteRenderer.h"
 
 using namespace engine;
 using tween_test::TweenTest;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"

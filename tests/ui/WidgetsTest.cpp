@@ -2,9 +2,9 @@
 #include <vector>
 
 #include "UiTestFixture.h"
-#include "engine/DrawList.h"
-#include "engine/SceneManager.h"
-#include "engine/Time.h"
+#include "engine/draw/DrawList.h"
+#include "engine/core/SceneManager.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"

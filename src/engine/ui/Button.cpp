@@ -1,6 +1,6 @@
 #include "engine/ui/Button.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/UiStyle.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Screen.h"
 
 namespace engine {
 

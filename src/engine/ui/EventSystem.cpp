@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/device/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"

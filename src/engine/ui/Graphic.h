@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/DrawList.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/draw/DrawList.h"
+#include "engine/core/Math.h"
 #include "engine/ui/UiDrawContext.h"
 
 namespace engine {

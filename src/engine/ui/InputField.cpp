@@ -1,8 +1,8 @@
 #include "engine/ui/InputField.h"
 
-#include "engine/GameObject.h"
-#include "engine/Input.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Input.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiStyle.h"
 #include "engine/ui/Utf8.h"

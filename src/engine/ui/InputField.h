@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/UiEvent.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/ui/UiFrame.h"
 
 namespace engine {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

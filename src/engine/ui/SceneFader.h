@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiStyle.h"
 

@@ -1,8 +1,8 @@
 #include "engine/ui/TypewriterText.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/time/Time.h"
 #include "engine/ui/TextBase.h"
 #include "engine/ui/Utf8.h"
 

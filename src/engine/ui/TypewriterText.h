@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/UiEvent.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 namespace engine {
 

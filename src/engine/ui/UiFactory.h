@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/ui/UiStyle.h"
 
 namespace engine {

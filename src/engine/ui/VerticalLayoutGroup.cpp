@@ -1,6 +1,6 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "platform/sdl/RgbaImage.h"
 
 struct SDL_Surface;

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Time.h"
 
 namespace platform {
 namespace {

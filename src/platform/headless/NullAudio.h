@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/AudioBackend.h"
+#include "engine/services/AudioBackend.h"
 
 namespace platform {
 

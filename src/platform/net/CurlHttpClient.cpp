@@ -6,7 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 #ifndef CRITTER_APP_VERSION
 #define CRITTER_APP_VERSION "0.0.0"

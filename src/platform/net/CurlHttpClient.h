@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/HttpClient.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/services/HttpClient.h"
+#include "engine/time/MainThreadQueue.h"
 
 namespace platform {
 

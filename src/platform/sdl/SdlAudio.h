@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioBackend.h"
+#include "engine/services/AudioBackend.h"
 
 typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 namespace platform {
 namespace {

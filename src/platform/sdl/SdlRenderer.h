@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 #include "platform/sdl/RgbaImage.h"
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/TextRenderer.h"

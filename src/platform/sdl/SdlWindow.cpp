@@ -7,9 +7,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/device/Input.h"
+#include "engine/services/Log.h"
+#include "engine/device/Screen.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform {

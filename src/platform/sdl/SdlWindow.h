@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/draw/DrawList.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

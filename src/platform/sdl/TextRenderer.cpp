@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Log.h"
+#include "engine/services/Log.h"
 
 namespace platform {
 namespace {

@@ -1,0 +1,371 @@
+#include "bot/DropPlanner.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/RestingSleeper.h"
+#include "engine/time/Time.h"
+#include "engine/draw/VectorArt.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kColumnStep = 0.05f;
+constexpr float kProfileStep = 0.05f;
+constexpr float kContactTolerance = 0.08f;
+// Tower bodies this far below the top take part as fixed ground: a drop cannot move them.
+constexpr float kFixedDepth = 3.5f;
+// A tower body that moved this far (units) in a simulated drop counts as a collapse.
+constexpr float kCollapse = 0.5f;
+constexpr float kFailCost = 1000.0f;
+constexpr float kRestlessCost = 12.0f;
+// Width of the landing area that the next animal will want to find level.
+constexpr float kLandingWidth = 1.4f;
+
+bool OnLayers(b2Fixture* fixture, uint32_t mask) {
+  const auto* collider = reinterpret_cast<const engine::PolygonCollider2D*>(fixture->GetUserData().pointer);
+  if (!collider) return mask == 0xffffffffu;
+  return engine::LayerMask::Contains(mask, collider->gameObject().layer);
+}
+
+class DownRay : public b2RayCastCallback {
+ public:
+  explicit DownRay(uint32_t mask) : mask_(mask) {}
+  float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2&, float fraction) override {
+    if (fixture->IsSensor() || !OnLayers(fixture, mask_)) return -1.0f;
+    y = point.y;
+    return fraction;
+  }
+  float y = -kInf;
+
+ private:
+  uint32_t mask_;
+};
+
+// Height of the first surface met looking down at x, or -inf.
+float SurfaceAt(b2World& world, float x, float fromY, float toY, uint32_t mask) {
+  DownRay ray(mask);
+  world.RayCast(&ray, {x, fromY}, {x, toY});
+  return ray.y;
+}
+
+std::vector<Vec2> Rotated(const std::vector<Vec2>& part, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  std::vector<Vec2> out;
+  out.reserve(part.size());
+  for (const Vec2& p : part) out.push_back({c * p.x - s * p.y, s * p.x + c * p.y});
+  return out;
+}
+
+// Lowest point of a convex polygon on the vertical line at x, or +inf.
+float BottomAt(const std::vector<Vec2>& part, float x) {
+  float bottom = kInf;
+  for (size_t i = 0; i < part.size(); ++i) {
+    const Vec2 a = part[i], b = part[(i + 1) % part.size()];
+    if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
+    const float t = b.x == a.x ? 0.0f : (x - a.x) / (b.x - a.x);
+    bottom = std::min(bottom, a.y + (b.y - a.y) * t);
+  }
+  return bottom;
+}
+
+struct Column {
+  float x, bottom;
+};
+
+struct Shape {
+  std::vector<Column> columns;
+  float comX = 0;
+};
+
+Shape ShapeAt(const std::vector<std::vector<Vec2>>& parts, float angle) {
+  std::vector<std::vector<Vec2>> turned;
+  float minX = kInf, maxX = -kInf;
+  double area = 0, moment = 0;
+  for (const auto& part : parts) {
+    turned.push_back(Rotated(part, angle));
+    const auto& p = turned.back();
+    for (size_t i = 0; i < p.size(); ++i) {
+      const Vec2 a = p[i], b = p[(i + 1) % p.size()];
+      minX = std::min(minX, a.x);
+      maxX = std::max(maxX, a.x);
+      const double cross = static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+      area += cross / 2;
+      moment += (a.x + b.x) * cross / 6;
+    }
+  }
+  Shape shape;
+  shape.comX = area != 0 ? static_cast<float>(moment / area) : 0.0f;
+  for (float x = minX; x <= maxX; x += kColumnStep) {
+    float bottom = kInf;
+    for (const auto& p : turned) bottom = std::min(bottom, BottomAt(p, x));
+    if (std::isfinite(bottom)) shape.columns.push_back({x, bottom});
+  }
+  return shape;
+}
+
+b2Body* AddAnimal(b2World& world, const DropPlanner::Animal& animal, Vec2 at, float angle) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = {at.x, at.y};
+  def.angle = angle;
+  def.linearDamping = animal.linearDamping;
+  def.angularDamping = animal.angularDamping;
+  b2Body* body = world.CreateBody(&def);
+  for (const auto& part : animal.parts) {
+    if (part.size() < 3 || part.size() > b2_maxPolygonVertices) continue;
+    if (std::fabs(engine::VectorArt::PolygonArea(part)) < 1e-4f) continue;
+    std::vector<b2Vec2> points;
+    for (const Vec2& p : part) points.push_back({p.x, p.y});
+    b2PolygonShape shape;
+    shape.Set(points.data(), static_cast<int32>(points.size()));
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = animal.density;
+    fixture.friction = animal.friction;
+    fixture.restitution = animal.bounciness;
+    body->CreateFixture(&fixture);
+  }
+  return body;
+}
+
+}  // namespace
+
+
+std::vector<DropPlanner::Candidate> DropPlanner::Candidates(b2World& world, const Animal& animal,
+                                                            const Ground& ground,
+                                                            const Options& options) const {
+  // The tower's top surface, looked at from above.
+  const float fromY = animal.hang.y + 50.0f;
+  const float toY = ground.centreY - 20.0f;
+  const float lo = ground.minX - 2.0f, hi = ground.maxX + 2.0f;
+  std::vector<float> support;
+  for (float x = lo; x <= hi + 1e-4f; x += kProfileStep) {
+    const float y = SurfaceAt(world, x, fromY, toY, ground.layerMask);
+    support.push_back(y >= ground.centreY ? y : -kInf);
+  }
+  auto supportAt = [&](float x) {
+    const long i = std::lround((x - lo) / kProfileStep);
+    if (i < 0 || i >= static_cast<long>(support.size())) return -kInf;
+    return support[static_cast<size_t>(i)];
+  };
+
+  std::vector<Candidate> all;
+  const float start = animal.angleDegrees * (b2_pi / 180.0f);
+  for (int taps = 0; taps <= options.maxTaps; ++taps) {
+    const float angle = start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f);
+    const Shape shape = ShapeAt(animal.parts, angle);
+    if (shape.columns.empty()) continue;
+    std::vector<Candidate> here;
+    for (float cx = ground.minX; cx <= ground.maxX + 1e-4f; cx += kProfileStep) {
+      float rest = -kInf;
+      int overVoid = 0;
+      for (const Column& c : shape.columns) {
+        const float s = supportAt(cx + c.x);
+        if (!std::isfinite(s)) ++overVoid;
+        else rest = std::max(rest, s - c.bottom);
+      }
+      if (!std::isfinite(rest)) continue;
+      float left = kInf, right = -kInf;
+      for (const Column& c : shape.columns) {
+        if (supportAt(cx + c.x) - c.bottom >= rest - kContactTolerance) {
+          left = std::min(left, c.x);
+          right = std::max(right, c.x);
+        }
+      }
+      // A broad footing under the centre of mass, low, little overhang into the void.
+      const float margin = std::min(shape.comX - left, right - shape.comX);
+      const float guess = (margin < 0.15f ? 3.0f : 0.0f) - 1.5f * std::min(margin, 0.8f) +
+                          0.3f * rest + 0.05f * static_cast<float>(overVoid) + 0.2f * std::fabs(cx);
+      here.push_back({cx, taps, guess});
+    }
+    std::sort(here.begin(), here.end(), [](const Candidate& a, const Candidate& b) { return a.guess < b.guess; });
+    int kept = 0;
+    std::vector<float> keptX;
+    for (const Candidate& c : here) {
+      if (kept >= options.candidatesPerRotation) break;
+      bool near = false;
+      for (float x : keptX) near = near || std::fabs(x - c.x) < 0.3f;
+      if (near) continue;
+      keptX.push_back(c.x);
+      all.push_back(c);
+      ++kept;
+    }
+  }
+  return all;
+}
+
+float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground, float x,
+                            float angle, float seconds, float tiltDegrees, bool* safe,
+                            Vec2* restsAt) const {
+  ++simulations_;
+  *safe = false;
+  const float tilt = tiltDegrees * (b2_pi / 180.0f);
+  const b2Vec2 gravity{physics_.gravity.x * std::cos(tilt) - physics_.gravity.y * std::sin(tilt),
+                       physics_.gravity.x * std::sin(tilt) + physics_.gravity.y * std::cos(tilt)};
+  b2World scratch(gravity);
+  scratch.SetAllowSleeping(physics_.allowSleep);
+  scratch.SetContinuousPhysics(physics_.continuousPhysics);
+
+  // The tower's highest point decides which of its bodies can be held fixed.
+  float top = ground.centreY;
+  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (OnLayers(f, ground.layerMask)) top = std::max(top, f->GetAABB(0).upperBound.y);
+    }
+  }
+
+  struct Tracked {
+    b2Body* body;
+    b2Vec2 start;
+    float angle;
+  };
+  std::vector<Tracked> tower;
+  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled() || !body->GetFixtureList()) continue;
+    float bodyTop = -kInf;
+    bool any = false;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (!OnLayers(f, ground.layerMask) || f->IsSensor()) continue;
+      any = true;
+      bodyTop = std::max(bodyTop, f->GetAABB(0).upperBound.y);
+    }
+    if (!any) continue;
+    b2BodyDef def;
+    def.type = body->GetType();
+    if (def.type == b2_dynamicBody && !body->IsAwake() && bodyTop < top - kFixedDepth) def.type = b2_staticBody;
+    def.position = body->GetPosition();
+    def.angle = body->GetAngle();
+    def.linearVelocity = body->GetLinearVelocity();
+    def.angularVelocity = body->GetAngularVelocity();
+    def.linearDamping = body->GetLinearDamping();
+    def.angularDamping = body->GetAngularDamping();
+    def.gravityScale = body->GetGravityScale();
+    def.awake = body->IsAwake();
+    b2Body* copy = scratch.CreateBody(&def);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (!OnLayers(f, ground.layerMask) || f->IsSensor()) continue;
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.filter = f->GetFilterData();
+      copy->CreateFixture(&fd);
+    }
+    if (def.type == b2_dynamicBody) tower.push_back({copy, def.position, def.angle});
+  }
+
+  b2Body* dropped = AddAnimal(scratch, animal, {x, animal.hang.y}, angle);
+  engine::RestingSleeper sleeper;
+  const engine::RestingSleeper::Limits limits{physics_.restSleepLinearSpeed, physics_.restSleepAngularSpeed,
+                                              physics_.restSleepSeconds};
+  const float dt = engine::Time::kFixedStep;
+  const int steps = static_cast<int>(seconds / dt);
+  bool rested = false;
+  for (int i = 0; i < steps; ++i) {
+    scratch.Step(dt, physics_.velocityIterations, physics_.positionIterations);
+    sleeper.AfterStep(scratch, limits, dt);
+    if (dropped->GetPosition().y < ground.centreY) return kFailCost + 10.0f;
+    // Anything slipping off the platform ends the game; no need to watch it land.
+    for (const Tracked& t : tower) {
+      if (t.body->GetPosition().y < ground.centreY - 0.5f) return kFailCost + 10.0f;
+    }
+    bool allAsleep = !dropped->IsAwake();
+    for (const Tracked& t : tower) allAsleep = allAsleep && !t.body->IsAwake();
+    if (allAsleep) {
+      rested = true;
+      break;
+    }
+  }
+
+  if (restsAt) *restsAt = {dropped->GetPosition().x, dropped->GetPosition().y};
+  float disturbance = 0, worst = 0, mass = dropped->GetMass();
+  float comX = dropped->GetWorldCenter().x * mass;
+  for (const Tracked& t : tower) {
+    const float moved = (t.body->GetPosition() - t.start).Length();
+    worst = std::max(worst, moved);
+    disturbance += moved + 0.3f * std::fabs(t.body->GetAngle() - t.angle);
+    mass += t.body->GetMass();
+    comX += t.body->GetWorldCenter().x * t.body->GetMass();
+  }
+  comX /= std::max(mass, 1e-6f);
+  if (worst > kCollapse) return kFailCost + worst;
+
+  // The new top surface over the platform: its highest point, and how level the best landing
+  // area near it is for the next animal.
+  float newTop = -kInf;
+  std::vector<float> profile;
+  for (float px = ground.minX; px <= ground.maxX + 1e-4f; px += 0.1f) {
+    const float y = SurfaceAt(scratch, px, top + 20.0f, ground.centreY - 20.0f, 0xffffffffu);
+    profile.push_back(y);
+    newTop = std::max(newTop, y);
+  }
+  const int window = static_cast<int>(kLandingWidth / 0.1f);
+  float landing = kInf;
+  for (size_t i = 0; i + static_cast<size_t>(window) <= profile.size(); ++i) {
+    float lo = kInf, hi = -kInf;
+    for (size_t j = i; j < i + static_cast<size_t>(window); ++j) {
+      lo = std::min(lo, profile[j]);
+      hi = std::max(hi, profile[j]);
+    }
+    if (!std::isfinite(lo)) continue;
+    landing = std::min(landing, (hi - lo) + 0.5f * (newTop - hi));
+  }
+  if (!std::isfinite(landing)) landing = 3.0f;
+
+  *safe = true;
+  float cost = 4.0f * disturbance + 1.0f * (newTop - top) + 1.5f * landing + 0.5f * std::fabs(comX);
+  // Still moving when a careful player would expect it to be still: something is about to go.
+  if (!rested) cost += kRestlessCost;
+  return cost;
+}
+
+DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, const Ground& ground,
+                                      const Options& options) const {
+  const std::vector<Candidate> candidates = Candidates(world, animal, ground, options);
+  const float start = animal.angleDegrees * (b2_pi / 180.0f);
+  auto angleOf = [&](int taps) {
+    return start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f);
+  };
+  std::vector<Plan> plans;
+  for (const Candidate& c : candidates) {
+    Plan plan{c.x, c.taps, 0, false};
+    plan.cost = Simulate(world, animal, ground, c.x, angleOf(c.taps), options.simSeconds, 0.0f, &plan.safe,
+                         &plan.restsAt) +
+                0.02f * static_cast<float>(c.taps);
+    plans.push_back(plan);
+  }
+  if (plans.empty()) return Plan{};
+  std::sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
+  // The best few again with the drop point nudged both ways and with gravity leaning a little to
+  // either side (a placement that only just holds fails that); the worst outcome counts.
+  const size_t checks = std::min(plans.size(), static_cast<size_t>(std::max(options.robustChecks, 0)));
+  struct Variation {
+    float dx, tilt;
+  };
+  const Variation variations[] = {{-options.nudge, 0}, {options.nudge, 0}, {0, -options.tiltDegrees},
+                                  {0, options.tiltDegrees}};
+  for (size_t i = 0; i < checks; ++i) {
+    Plan& plan = plans[i];
+    if (!plan.safe) continue;
+    for (const Variation& v : variations) {
+      bool safe = false;
+      const float cost = Simulate(world, animal, ground, plan.x + v.dx, angleOf(plan.taps), options.simSeconds,
+                                  v.tilt, &safe);
+      plan.cost = std::max(plan.cost, cost + 0.02f * static_cast<float>(plan.taps));
+      plan.safe = plan.safe && safe;
+    }
+  }
+  std::sort(plans.begin(), plans.begin() + static_cast<long>(checks),
+            [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
+  return plans.front();
+}

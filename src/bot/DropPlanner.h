@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsSettings.h"
+
+class b2World;
+
+// Chooses where and at which rotation the bot drops the waiting animal, the way a careful player
+// would: it tries candidate drops in a scratch copy of the physics world and keeps the one that
+// leaves the tower undisturbed, low, flat on top and centred over the platform.
+//
+// Candidates come from a quick look at the tower's top surface (ray casts) against the animal's
+// underside at each rotation; only the promising ones are simulated, and the best few again with
+// the drop point nudged sideways, so that the choice does not hinge on a lucky fraction of a unit.
+class DropPlanner {
+ public:
+  struct Animal {
+    std::vector<std::vector<engine::Vec2>> parts;  // convex collider parts, local units
+    engine::Vec2 hang{};          // where the waiting animal's pivot hangs now
+    float angleDegrees = 0;       // its rotation now (counter-clockwise)
+    float density = 1;
+    float friction = 0.4f;
+    float bounciness = 0;
+    float linearDamping = 0;
+    float angularDamping = 0;
+  };
+
+  struct Ground {
+    float centreY = 0;       // rays that end below this met no tower
+    float minX = -2.5f;      // range of drop points worth trying
+    float maxX = 2.5f;
+    uint32_t layerMask = 0xffffffffu;  // layers of the platform and dropped animals (real world)
+  };
+
+  struct Plan {
+    float x = 0;
+    int taps = 0;        // rotate taps, each turning the animal by `tapDegrees`
+    float cost = 0;
+    bool safe = false;   // the simulated drop kept the tower standing
+    engine::Vec2 restsAt{};  // where the simulated animal came to rest
+  };
+
+  struct Options {
+    int maxTaps = 0;              // 0: the rotate button is not available
+    float tapDegrees = -30.0f;
+    int candidatesPerRotation = 3;
+    int robustChecks = 4;         // best plans re-tried with the drop point nudged
+    float nudge = 0.1f;
+    float tiltDegrees = 3.0f;
+    float simSeconds = 4.0f;
+  };
+
+  // The scratch worlds step like the scene's world: same gravity, iterations and sleep rule.
+  void SetPhysics(const engine::PhysicsSettings& physics) { physics_ = physics; }
+
+  Plan Choose(b2World& world, const Animal& animal, const Ground& ground, const Options& options) const;
+
+  // Number of scratch simulations run so far (for the benchmark's report).
+  long simulations() const { return simulations_; }
+
+ private:
+  struct Candidate {
+    float x;
+    int taps;
+    float guess;
+  };
+
+  std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
+                                    const Options& options) const;
+  float Simulate(b2World& world, const Animal& animal, const Ground& ground, float x, float angleRad,
+                 float seconds, float tiltDegrees, bool* safe, engine::Vec2* restsAt = nullptr) const;
+
+  engine::PhysicsSettings physics_;
+  mutable long simulations_ = 0;
+};

@@ -1,0 +1,26 @@
+#include "engine/core/Application.h"
+
+namespace engine {
+namespace {
+Application::UrlOpener gOpener;
+std::vector<std::string> gOpened;
+bool gQuit = false;
+}  // namespace
+
+int Application::targetFrameRate = 60;
+int Application::vSyncCount = 0;
+
+void Application::OpenURL(const std::string& url) {
+  gOpened.push_back(url);
+  if (gOpener) gOpener(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) { gOpener = std::move(opener); }
+const std::vector<std::string>& Application::OpenedUrls() { return gOpened; }
+void Application::ClearOpenedUrls() { gOpened.clear(); }
+
+void Application::Quit() { gQuit = true; }
+bool Application::QuitRequested() { return gQuit; }
+void Application::ResetQuit() { gQuit = false; }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/core/Engine.h"
+
+#include <stdexcept>
+
+#include "engine/device/Input.h"
+#include "engine/time/MainThreadQueue.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine() : Engine(Options{}) {}
+
+Engine::Engine(Options options)
+    : options_(options), tweens_(std::make_unique<TweenManager>()), startedAt_(std::chrono::steady_clock::now()),
+      previous_(gCurrent) {
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Scenes go while this engine is still current, so OnDestroy hooks can use the façades.
+  scenes_.Shutdown();
+  tweens_.reset();
+  gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!gCurrent) throw std::logic_error("no engine is running");
+  return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+double Engine::realTime() const {
+  if (options_.virtualClock) return virtualRealTime_;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+}
+
+void Engine::Step() {
+  deltaTime_ = Time::kFixedStep;
+  gameTime_ += deltaTime_;
+  virtualRealTime_ += deltaTime_;
+  ++frame_;
+
+  Input::BeginFrame();
+  MainThreadQueue::Instance().Drain();
+
+  Scene& active = scenes_.active();
+  Scene& persistent = scenes_.persistent();
+  active.physics().Step(deltaTime_);
+  active.physics().DeliverEvents();
+
+  persistent.StartPending();
+  active.StartPending();
+  persistent.UpdateAll();
+  active.UpdateAll();
+
+  scheduler_.Run(gameTime_, realTime(), frame_);
+  tweens_->Update(deltaTime_);
+
+  persistent.FlushDestroyed();
+  scenes_.active().FlushDestroyed();
+  scenes_.ApplyPendingLoad();
+
+  if (afterFrame_) afterFrame_();
+}
+
+void Engine::RunFor(double seconds) {
+  const double until = gameTime_ + seconds - 1e-9;
+  while (gameTime_ < until) Step();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& predicate, double maxSeconds) {
+  const double until = gameTime_ + maxSeconds;
+  while (!predicate()) {
+    if (gameTime_ >= until) return false;
+    Step();
+  }
+  return true;
+}
+
+void Engine::SetPaused(bool paused) {
+  scenes_.persistent().BroadcastPause(paused);
+  scenes_.active().BroadcastPause(paused);
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// One thing to draw, already placed in screen pixels (origin bottom-left, y up, like Input).
+// The engine fills these in drawing order: the world (by sorting layer and order), then the UI.
+struct DrawCommand {
+  enum class Kind {
+    Picture,    // an SVG asset stretched over the quad
+    Rect,       // a filled (optionally rounded) rectangle
+    Text,       // UTF-8 text laid out inside the quad
+    Gradient,   // vertical gradient from `color` (bottom) to `color2` (top) over the quad
+  };
+  Kind kind = Kind::Rect;
+  Vec2 centre{};          // quad centre in pixels
+  Vec2 size{};            // quad size in pixels before rotation
+  float rotation = 0;     // degrees, counter-clockwise
+  bool flipX = false;
+  Color color = Color::White();   // tint / fill / text colour
+  Color color2 = Color::White();  // gradient top colour
+  float cornerRadius = 0;         // pixels, for Rect
+  std::string asset;              // Picture: path relative to assets/
+  // Text
+  std::string text;
+  float fontSize = 0;             // pixels
+  TextAlign align = TextAlign::MiddleCenter;
+  Color outlineColor = Color::Clear();
+  float outlineWidth = 0;         // pixels; 0 = no outline
+  bool bold = false;
+  // Clip rectangle in pixels (scroll views); width 0 = no clip.
+  Rect clip{};
+};
+
+struct DrawList {
+  Color clearColor{0.55f, 0.8f, 0.95f, 1};
+  int width = 0, height = 0;  // target size in pixels
+  std::vector<DrawCommand> commands;
+};
+
+}  // namespace engine
