@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -45,7 +46,8 @@ bool Same(Rgb a, Rgb b, int tolerance = 3) {
 class HeadlessRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / "render_assets";
+    // Cases run as parallel processes; each writes its own copy so none reads a file being rewritten.
+    dir_ = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / ("render_assets-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "pics");
     std::ofstream(dir_ / "pics/disc.svg") << kDiscSvg;
     std::ofstream(dir_ / "pics/halves.svg") << kHalvesSvg;

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -32,7 +33,8 @@ class SoftwareTarget {
 };
 
 std::filesystem::path AssetDir() {
-  const auto dir = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / "raster_assets";
+  // Cases run as parallel processes; each writes its own copy so none reads a file being rewritten.
+  const auto dir = std::filesystem::path(CRITTER_TEST_BINARY_DIR) / ("raster_assets-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "square.svg")
       << R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 50 100"><rect x="0" y="0" width="50" height="50" fill="#00f"/></svg>)";
