@@ -34,6 +34,14 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/DesktopReviewFlow.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/FrameCaptureService.h"
+#include "platform/services/GifClipRecorder.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/services/ReviewFlow.h"
+#include "engine/services/ShareSheet.h"
+#include <SDL.h>
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -86,6 +94,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  engine::Application::SetPersistentDataPath(dataDir_);
   return true;
 }
 
@@ -202,8 +211,28 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) StepFrame();
+  StartCaptureServices(false);
+  while (!ShouldStop()) {
+    StepFrame();
+    frameCapture_->AfterHeadlessStep();
+  }
   return 0;
+}
+
+void App::StartCaptureServices(bool withClipboard) {
+  platform::GifClipRecorder::Options clipOptions;
+  clipOptions.finishOnStop = options_.headless;
+  clips_ = std::make_unique<platform::GifClipRecorder>(dataDir_, clipOptions);
+  platform::DesktopShareSheet::ClipboardWriter clipboard;
+  if (withClipboard) clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+  shareSheet_ = std::make_unique<platform::DesktopShareSheet>(std::string{}, std::move(clipboard));
+  reviewFlow_ = std::make_unique<platform::DesktopReviewFlow>(
+      engine::BuildConfig::Instance().GetString("storePageUrlAndroid", ""));
+  frameCapture_ = std::make_unique<platform::FrameCaptureService>(clips_.get(), &App::BuildFrame,
+                                                                  options_.renderScale > 0 ? options_.renderScale : 1.0f);
+  engine::ClipRecorder::SetCurrent(clips_.get());
+  engine::ShareSheet::SetCurrent(shareSheet_.get());
+  engine::ReviewFlow::SetCurrent(reviewFlow_.get());
 }
 
 void App::StartServices() {
@@ -214,6 +243,13 @@ void App::StartServices() {
 }
 
 void App::StopServices() {
+  engine::ClipRecorder::SetCurrent(nullptr);
+  engine::ShareSheet::SetCurrent(nullptr);
+  engine::ReviewFlow::SetCurrent(nullptr);
+  frameCapture_.reset();
+  reviewFlow_.reset();
+  shareSheet_.reset();
+  clips_.reset();
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
   engine::HttpClient::SetDefault(nullptr);
@@ -231,6 +267,7 @@ int App::RunWindowed() {
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(true);
   window.onPause = [this](bool paused) {
     engine_->SetPaused(paused);
     if (paused) engine::SettingsStore::Instance().Save();
@@ -252,6 +289,7 @@ int App::RunWindowed() {
       owed -= engine::Time::kFixedStep;
     } while (owed >= engine::Time::kFixedStep && !ShouldStop());
     window.Draw(BuildFrame());
+    frameCapture_->AfterWindowDraw(window.renderer());
     window.Present();
   }
   if (!options_.screenshotFile.empty()) {

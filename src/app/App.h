@@ -13,6 +13,13 @@ class AutoPlayer;
 class InputRecorder;
 class InputReplayer;
 
+namespace platform {
+class DesktopReviewFlow;
+class DesktopShareSheet;
+class FrameCaptureService;
+class GifClipRecorder;
+}
+
 namespace engine {
 class AudioBackend;
 class Engine;
@@ -38,6 +45,7 @@ class App {
   int RunWindowed();
   void Finish();
   void StartServices();
+  void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
   bool LoadReplay();
@@ -57,6 +65,10 @@ class App {
 
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<engine::AudioBackend> audio_;
+  std::unique_ptr<platform::GifClipRecorder> clips_;
+  std::unique_ptr<platform::DesktopShareSheet> shareSheet_;
+  std::unique_ptr<platform::DesktopReviewFlow> reviewFlow_;
+  std::unique_ptr<platform::FrameCaptureService> frameCapture_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;

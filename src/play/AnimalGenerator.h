@@ -34,6 +34,8 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
   static constexpr float kSpinSeconds = 3.5f;
   static constexpr float kPulseScale = 1.1f;
   static constexpr float kPulseSeconds = 0.25f;
+  static constexpr float kClipStartDelay = 0.2f;
+  static constexpr float kPlacedFrameDelay = 0.7f;
 
   int animalNumber = 0;
   std::vector<engine::Ref<engine::GameObject>> createdAnimals;
@@ -79,6 +81,8 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
   void SetGround();
   void StartGameAction();
   void EnabledToDrop();
+  void StartClipRecording();
+  void CaptureClipFrame();
 
   void PublishCloud();
   void PublishTopAnimal();

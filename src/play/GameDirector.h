@@ -13,6 +13,7 @@ class Text;
 }  // namespace engine
 
 class AnimalGenerator;
+class ShareNote;
 
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
 // shape, the name of the waiting animal, the end of a game with its end menu and records, the
@@ -76,6 +77,22 @@ class GameDirector : public engine::Component {
   bool interstitialDue = false;
   bool reviewDue = false;
 
+  // Clip, share and review.
+  static constexpr float kClipSecondFrameDelay = 0.4f;
+  static constexpr float kStopClipDelay = 0.6f;
+  static constexpr float kStopRecordingDelay = 0.1f;
+  static constexpr float kPreviewScaleSeconds = 0.1f;
+  static constexpr float kShareCaptureWait = 0.5f;
+  static constexpr float kAndroidReviewDelay = 0.5f;
+  static constexpr float kIosReviewWait = 0.15f;
+  static constexpr const char* kShareImageName = "image.png";
+  engine::Ref<engine::GameObject> clipPreviewObject;
+  engine::Ref<engine::GameObject> clipPreviewObjectOutline;
+  engine::Ref<engine::GameObject> endMenu;
+  engine::Ref<engine::GameObject> endScorePanel;
+  engine::Ref<engine::GameObject> endBestPanel;
+  engine::Ref<ShareNote> shareNote;
+
   void Start() override;
   void Update() override;
 
@@ -96,6 +113,18 @@ class GameDirector : public engine::Component {
   void SendScore(int height, int countscore);
   void InputDailyRankResutl(ScoreDailyRank dailyRank);
 
+  void CaptureClipFrame();
+  void StopClip();
+  void StopClipRecording();
+  void ShareButtonPressed();
+  engine::Routine ShareAction();
+  void WriteReview();
+  engine::Routine ShowRequestReviewAlert();
+  void CallShowAndroidReview();
+  engine::Routine ShowAndroidReviewCoroutine();
+  // The screenshot file that a share sends.
+  std::string imagePath() const;
+
   void BackTitle();
   bool IsJapanese();
   void RenewAnimalNameText2(const std::string& name);
@@ -106,6 +135,8 @@ class GameDirector : public engine::Component {
   // The result label forms: "12 匹" or "12", and "3.45 m".
   static std::string CountResultText(int count, bool japanese);
   static std::string HeightResultText(float metres);
+  // The height alone, in the same number form ("3.45").
+  static std::string HeightNumberText(float metres);
 
  private:
   struct RecordKeys {
@@ -121,4 +152,6 @@ class GameDirector : public engine::Component {
 
   void SaveRecords(int gameScore, const RecordKeys& keys);
   void CountFinishedGame();
+  void AskForReview();
+  void SetShareHiddenObjectsActive(bool active);
 };

@@ -1,5 +1,7 @@
 #include "title/TitleManager.h"
 
+#include "engine/services/ClipRecorder.h"
+
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
 #include "core/LocalizeManager.h"
@@ -37,8 +39,11 @@ void TitleManager::Start() {
   }
 
   LocalizeManager::Instance()->LoadAppLanguage();
+  Invoke(&TitleManager::StartClipService, kClipServiceDelay);
   FitLayout();
 }
+
+void TitleManager::StartClipService() { engine::ClipRecorder::Current().StartService(); }
 
 void TitleManager::Update() {
   if (engine::Device::Current().platform() == engine::RuntimePlatform::Android &&

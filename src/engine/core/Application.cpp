@@ -5,7 +5,11 @@ namespace {
 Application::UrlOpener gOpener;
 std::vector<std::string> gOpened;
 bool gQuit = false;
+std::string gDataPath = ".";
 }  // namespace
+
+const std::string& Application::persistentDataPath() { return gDataPath; }
+void Application::SetPersistentDataPath(std::string path) { gDataPath = std::move(path); }
 
 int Application::targetFrameRate = 60;
 int Application::vSyncCount = 0;

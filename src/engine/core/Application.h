@@ -18,6 +18,10 @@ class Application {
   static const std::vector<std::string>& OpenedUrls();
   static void ClearOpenedUrls();
 
+  // The folder of the player's own files (settings, screenshots, clips).
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
+
   static int targetFrameRate;
   static int vSyncCount;
 

@@ -1,0 +1,216 @@
+#include "platform/services/GifClipFile.h"
+
+#include <gif_lib.h>
+#include <libimagequant.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace platform {
+namespace {
+
+// GIF delays are counted in hundredths of a second.
+int ToCentiseconds(int ms) { return std::clamp((ms + 5) / 10, 0, 65535); }
+
+struct LiqAttr {
+  liq_attr* p = liq_attr_create();
+  ~LiqAttr() { if (p) liq_attr_destroy(p); }
+};
+struct LiqHistogram {
+  liq_histogram* p;
+  ~LiqHistogram() { if (p) liq_histogram_destroy(p); }
+};
+struct LiqImage {
+  liq_image* p;
+  ~LiqImage() { if (p) liq_image_destroy(p); }
+};
+struct LiqResult {
+  liq_result* p = nullptr;
+  ~LiqResult() { if (p) liq_result_destroy(p); }
+};
+
+bool Fail(std::string* error, const std::string& what) {
+  if (error) *error = what;
+  return false;
+}
+
+bool PutLoopExtension(GifFileType* gif) {
+  static const GifByteType kApp[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType kLoopForever[] = {1, 0, 0};
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof kApp, kApp) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof kLoopForever, kLoopForever) == GIF_OK &&
+         EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+bool PutFrame(GifFileType* gif, const std::vector<uint8_t>& indices, int width, int height, int delayMs) {
+  GraphicsControlBlock control{};
+  control.DisposalMode = DISPOSE_DO_NOT;
+  control.UserInputFlag = false;
+  control.DelayTime = ToCentiseconds(delayMs);
+  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) return false;
+  if (EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_OK) return false;
+  for (int y = 0; y < height; ++y) {
+    auto* row = const_cast<GifPixelType*>(indices.data() + static_cast<size_t>(y) * width);
+    if (EGifPutLine(gif, row, width) != GIF_OK) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+engine::RasterImage GifClipFile::ScaleToWidth(const engine::RasterImage& image, int width) {
+  if (image.empty() || width <= 0) return {};
+  const int height = std::max(1, static_cast<int>(std::lround(static_cast<double>(image.height) * width / image.width)));
+  return ScaleTo(image, width, height);
+}
+
+engine::RasterImage GifClipFile::ScaleTo(const engine::RasterImage& image, int width, int height) {
+  engine::RasterImage out;
+  if (image.empty() || width <= 0 || height <= 0) return out;
+  if (image.width == width && image.height == height) return image;
+  out.width = width;
+  out.height = height;
+  out.rgba.resize(static_cast<size_t>(width) * height * 4);
+  const double sx = static_cast<double>(image.width) / width;
+  const double sy = static_cast<double>(image.height) / height;
+  // Each output pixel averages the source pixels its area covers (at least one), so thin lines
+  // fade instead of flickering in and out between frames.
+  for (int y = 0; y < height; ++y) {
+    const int y0 = static_cast<int>(y * sy);
+    const int y1 = std::max(y0 + 1, std::min(image.height, static_cast<int>(std::ceil((y + 1) * sy))));
+    for (int x = 0; x < width; ++x) {
+      const int x0 = static_cast<int>(x * sx);
+      const int x1 = std::max(x0 + 1, std::min(image.width, static_cast<int>(std::ceil((x + 1) * sx))));
+      unsigned sum[4] = {0, 0, 0, 0};
+      for (int yy = y0; yy < y1; ++yy) {
+        const uint8_t* p = image.rgba.data() + (static_cast<size_t>(yy) * image.width + x0) * 4;
+        for (int xx = x0; xx < x1; ++xx, p += 4) {
+          for (int c = 0; c < 4; ++c) sum[c] += p[c];
+        }
+      }
+      const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
+      uint8_t* q = out.rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+      for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frames, std::string* error) {
+  if (frames.empty() || !frames.front().image || frames.front().image->empty()) return Fail(error, "no frames");
+  const int width = frames.front().image->width;
+  const int height = frames.front().image->height;
+  std::vector<engine::RasterImage> sized;
+  sized.reserve(frames.size());
+  for (const Frame& frame : frames) {
+    if (!frame.image) return Fail(error, "missing frame");
+    sized.push_back(ScaleTo(*frame.image, width, height));
+  }
+
+  LiqAttr attr;
+  if (!attr.p) return Fail(error, "quantiser unavailable");
+  liq_set_max_colors(attr.p, 256);
+  LiqHistogram histogram{liq_histogram_create(attr.p)};
+  for (const engine::RasterImage& image : sized) {
+    LiqImage liq{liq_image_create_rgba(attr.p, image.rgba.data(), width, height, 0)};
+    if (!liq.p || liq_histogram_add_image(histogram.p, attr.p, liq.p) != LIQ_OK) return Fail(error, "quantiser refused a frame");
+  }
+  LiqResult result;
+  if (liq_histogram_quantize(histogram.p, attr.p, &result.p) != LIQ_OK) return Fail(error, "quantiser found no palette");
+  liq_set_dithering_level(result.p, 1.0f);
+  const liq_palette* palette = liq_get_palette(result.p);
+
+  GifColorType colours[256] = {};
+  for (unsigned i = 0; i < palette->count && i < 256; ++i) {
+    colours[i] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
+  }
+  std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(GifMakeMapObject(256, colours), &GifFreeMapObject);
+
+  const std::string temporary = path + ".part";
+  int code = 0;
+  GifFileType* gif = EGifOpenFileName(temporary.c_str(), false, &code);
+  if (!gif) return Fail(error, "cannot write " + temporary + ": " + GifErrorString(code));
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK && PutLoopExtension(gif);
+  std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+  for (size_t i = 0; ok && i < sized.size(); ++i) {
+    LiqImage liq{liq_image_create_rgba(attr.p, sized[i].rgba.data(), width, height, 0)};
+    ok = liq.p && liq_write_remapped_image(result.p, liq.p, indices.data(), indices.size()) == LIQ_OK &&
+         PutFrame(gif, indices, width, height, frames[i].delayMs);
+  }
+  if (!ok) code = gif->Error;
+  const bool closed = EGifCloseFile(gif, &code) == GIF_OK;
+  std::error_code ec;
+  if (!ok || !closed) {
+    std::filesystem::remove(temporary, ec);
+    return Fail(error, std::string("cannot encode the clip: ") + GifErrorString(code));
+  }
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return Fail(error, "cannot replace " + path + ": " + ec.message());
+  }
+  return true;
+}
+
+std::shared_ptr<engine::ClipMovie> GifClipFile::Read(const std::string& path, std::string* error) {
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  if (!gif) {
+    Fail(error, "cannot open " + path + ": " + GifErrorString(code));
+    return nullptr;
+  }
+  std::unique_ptr<GifFileType, void (*)(GifFileType*)> owner(gif, [](GifFileType* g) {
+    int ignored = 0;
+    DGifCloseFile(g, &ignored);
+  });
+  if (DGifSlurp(gif) != GIF_OK || gif->ImageCount <= 0 || gif->SWidth <= 0 || gif->SHeight <= 0) {
+    Fail(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
+    return nullptr;
+  }
+  auto movie = std::make_shared<engine::ClipMovie>();
+  movie->path = path;
+  const int width = gif->SWidth, height = gif->SHeight;
+  std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& saved = gif->SavedImages[i];
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, i, &control);
+    const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
+    if (!map) continue;
+    const GifImageDesc& d = saved.ImageDesc;
+    // Frames are drawn over what the previous ones left, inside the screen only.
+    for (int y = 0; y < d.Height; ++y) {
+      const int cy = d.Top + y;
+      if (cy < 0 || cy >= height) continue;
+      for (int x = 0; x < d.Width; ++x) {
+        const int cx = d.Left + x;
+        if (cx < 0 || cx >= width) continue;
+        const int index = saved.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (index == control.TransparentColor || index >= map->ColorCount) continue;
+        const GifColorType& c = map->Colors[index];
+        uint8_t* p = canvas.data() + (static_cast<size_t>(cy) * width + cx) * 4;
+        p[0] = c.Red;
+        p[1] = c.Green;
+        p[2] = c.Blue;
+        p[3] = 255;
+      }
+    }
+    auto image = std::make_shared<engine::RasterImage>();
+    image->width = width;
+    image->height = height;
+    image->rgba = canvas;
+    movie->frames.push_back({std::move(image), control.DelayTime * 10});
+  }
+  return movie;
+}
+
+}  // namespace platform

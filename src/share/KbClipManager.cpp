@@ -1,0 +1,54 @@
+#include "share/KbClipManager.h"
+
+#include "core/KbCommonAction.h"
+#include "engine/core/GameObject.h"
+#include "engine/device/Device.h"
+#include "engine/device/Screen.h"
+#include "engine/services/AudioSource.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/ClipPlayer.h"
+#include "play/AnimalGenerator.h"
+#include "share/ShareTexts.h"
+#include "core/AppLanguage.h"
+#include "core/LocalizeManager.h"
+
+namespace {
+
+float ScreenRatio() {
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  return w == 0 || h == 0 ? 1.0f : static_cast<float>(h) / static_cast<float>(w);
+}
+
+}  // namespace
+
+void KbClipManager::ShowClip() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (engine::GameObject* sound = engine::GameObject::Find("ButtonSound")) {
+    if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
+  }
+  if (clipObjects) clipObjects->SetActive(true);
+  if (previewObject) engine::Tween::Scale(previewObject->transform(), engine::Vec3{1, ScreenRatio(), 1}, kScaleSeconds);
+  Invoke(&KbClipManager::StartPreview, kPreviewStartDelay);
+  if (shareClipButton && KbCommonAction::Instance()->GetScreenTateYokoRation() < 1.4f) {
+    shareClipButton->transform().localScale = {kNarrowShareScale, kNarrowShareScale, kNarrowShareScale};
+  }
+}
+
+void KbClipManager::CloseClip() {
+  if (clipObjects) clipObjects->SetActive(false);
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+}
+
+void KbClipManager::ClipShare() {
+  engine::GameObject* generatorObject = engine::GameObject::Find("AnimalGenerator");
+  auto* generator = generatorObject ? generatorObject->GetComponent<AnimalGenerator>() : nullptr;
+  if (!generator) return;
+  const bool japanese = LocalizeManager::Instance()->language == AppLanguage::Japanese;
+  engine::ClipRecorder::Current().ShareLastClip(ShareTexts::ClipText(generator->score, generator->scoreHeight, japanese));
+}
+
+void KbClipManager::StartPreview() {
+  auto* player = previewObject ? previewObject->GetComponent<engine::ClipPlayer>() : nullptr;
+  if (player) player->Play();
+}
