@@ -23,6 +23,8 @@
 #include "play/CameraController.h"
 #include "ranking/KbDailyRankText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
 #include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
 
@@ -165,6 +167,9 @@ void GameDirector::RunGameOverAction() {
     Tween::LocalMoveX(ResultObjects->transform(), 0, kResultSlideSeconds).SetEase(engine::Ease::Linear);
   }
   SetLabel(animalNameText, "");
+  if (!SettingsStore::Instance().GetBool("leaderboard_ban", false) && PlayfabManager::Instance()->successLogin) {
+    PlayfabManager::Instance()->PostScoreToLeaderboardPlayfab(height, score);
+  }
   InputResultLabels();
   if (animalGenerator) {
     if (animalGenerator->CountScoreText) animalGenerator->CountScoreText->SetActive(false);
@@ -331,6 +336,11 @@ void GameDirector::BackTitle() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
   if (!backButton2) return;
   if (auto* fader = backButton2->GetComponent<engine::SceneFader>()) fader->StartTransition();
+}
+
+void GameDirector::ShowLeaderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (playfabLeaderboard) playfabLeaderboard->ShowPlayfabLeaderboard();
 }
 
 bool GameDirector::IsJapanese() { return engine::Device::Current().IsJapanese(); }

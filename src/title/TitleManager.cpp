@@ -13,6 +13,8 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -36,6 +38,7 @@ void TitleManager::Start() {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
   }
 
+  PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
   FitLayout();
 }
@@ -63,6 +66,12 @@ void TitleManager::ToGameScene() {
   if (GameObject* settings = GameObject::Find("PlayButton2")) {
     if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
   }
+}
+
+void TitleManager::LeanderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (!leaderboardObjects) return;
+  if (auto* view = leaderboardObjects->GetComponent<PlayfabLeaderboardManager>()) view->ShowPlayfabLeaderboard();
 }
 
 void TitleManager::EndWatingLanuchAction() { endWaitingLaunch = true; }
