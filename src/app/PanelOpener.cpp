@@ -8,10 +8,11 @@
 #include "engine/device/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SceneFader.h"
+#include "scenes/SceneObjectNames.h"
 
 const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
   static const std::vector<Entry> table = {
-      {"leaderboard", "TitleScene", "LeaderboardButton"},
+      {"leaderboard", "TitleScene", SceneObjectNames::LeaderboardButton},
   };
   return table;
 }

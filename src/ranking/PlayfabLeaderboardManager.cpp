@@ -6,16 +6,16 @@
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
+#include "core/SettingsKeys.h"
 #include "engine/core/Resources.h"
 #include "engine/services/AudioSource.h"
 #include "engine/services/Log.h"
-#include "engine/services/SettingsStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Utf8.h"
 #include "ranking/PlayfabManager.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
-using engine::SettingsStore;
 using Self = PlayfabLeaderboardManager;
 
 namespace {
@@ -63,7 +63,7 @@ void Self::Start() {
 }
 
 void Self::ShowPlayfabLeaderboard() {
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
   if (auto* popUp = gameObject().GetComponent<KbPopUp>()) {
@@ -76,7 +76,7 @@ void Self::ShowPlayfabLeaderboard() {
                                                                           : LeaderboardGroundMode::Normal;
   ColourPairs();
   RequestListing();
-  if (nameInputField) nameInputField->SetText(SettingsStore::Instance().GetString("userdisplayname", ""));
+  if (nameInputField) nameInputField->SetText(ReadSetting(SettingsKeys::userdisplayname));
 }
 
 void Self::ColourPairs() {
@@ -152,7 +152,7 @@ std::string Self::CleanedDisplayName(const std::string& fieldString, bool nameBa
 }
 
 void Self::EditNameFieldEnd(const std::string& fieldString) {
-  const bool nameBan = SettingsStore::Instance().GetBool("name_ban", false);
+  const bool nameBan = ReadSetting(SettingsKeys::name_ban);
   PlayfabManager::Instance()->UpdateUserTitleDisplayNameRequest(CleanedDisplayName(fieldString, nameBan));
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/KbCommonAction.h"
+#include "core/SettingsKeys.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
@@ -22,13 +23,6 @@ engine::Ref<PlayfabManager> PlayfabManager::mInstance;
 const std::string PlayfabManager::passwordChars = KbCommonAction::passwordChars;
 
 namespace {
-
-constexpr const char* kCustomIdKey = "zpplayfabid2";
-constexpr const char* kDisplayNameKey = "userdisplayname";
-constexpr const char* kRequireUpdateKey = "requireupdate";
-constexpr const char* kStopDailyRankKey = "stop_dailyrank";
-constexpr const char* kLeaderboardBanKey = "leaderboard_ban";
-constexpr const char* kNameBanKey = "name_ban";
 
 struct GroundStatistics {
   const char* heightAll;
@@ -91,13 +85,12 @@ void PlayfabManager::LoginPlayfab() {
 }
 
 std::string PlayfabManager::GetAndGenerateIDForPlayfab() {
-  SettingsStore& settings = SettingsStore::Instance();
-  std::string id = settings.GetString(kCustomIdKey, "");
+  std::string id = ReadSetting(SettingsKeys::zpplayfabid2);
   if (!id.empty()) return id;
   id = GenerateRandomStr_v2(kCustomIdLength);
-  settings.SetString(kCustomIdKey, id);
+  WriteSetting(SettingsKeys::zpplayfabid2, id);
   // Saved at once: the account on the service is reachable only through this identifier.
-  settings.Save();
+  SettingsStore::Instance().Save();
   return id;
 }
 
@@ -126,7 +119,7 @@ void PlayfabManager::PostScoreToLeaderboardPlayfab(float towerHeight, int towerC
 
 void PlayfabManager::UpdateUserTitleDisplayNameRequest(const std::string& newname) {
   // Stored before the answer: the view shows what the player typed even if the service refuses it.
-  SettingsStore::Instance().SetString(kDisplayNameKey, newname);
+  WriteSetting(SettingsKeys::userdisplayname, newname);
   engine::PlayerService* client = Service();
   if (!client) return;
   client->UpdateDisplayName(newname, [](const engine::ServiceResult<std::string>& result) {
@@ -171,8 +164,8 @@ void PlayfabManager::OnTitleData(const engine::PlayerService::TitleData& data) {
     if (auto version = ParseVersion(it->second)) CheckAppUpdateVersion(*version);
     else Log::Warning("PlayfabManager: the minimum version is not a number; ignored");
   }
-  if (auto it = data.find(kStopDailyRankKey); it != data.end()) {
-    if (auto stop = ParseBooleanText(it->second)) SettingsStore::Instance().SetInt(kStopDailyRankKey, *stop ? 1 : 0);
+  if (auto it = data.find(SettingsKeys::stop_dailyrank.name); it != data.end()) {
+    if (auto stop = ParseBooleanText(it->second)) WriteSetting(SettingsKeys::stop_dailyrank, *stop ? 1 : 0);
     else Log::Warning("PlayfabManager: stop_dailyrank is not true or false; ignored");
   }
 }
@@ -186,12 +179,11 @@ void PlayfabManager::ClientGetUserData() {
 
 void PlayfabManager::OnUserData(const engine::PlayerService::UserData& data) {
   if (!data) return;
-  SettingsStore& settings = SettingsStore::Instance();
-  for (const char* flag : {kLeaderboardBanKey, kNameBanKey}) {
-    const auto it = data->find(flag);
+  for (const SettingKey<bool>& flag : {SettingsKeys::leaderboard_ban, SettingsKeys::name_ban}) {
+    const auto it = data->find(flag.name);
     if (it == data->end()) continue;
     // Only the exact text sets a flag; anything else, even "True", clears it.
-    settings.SetBool(flag, it->second.value && *it->second.value == "true");
+    WriteSetting(flag, it->second.value && *it->second.value == "true");
   }
 }
 
@@ -201,7 +193,7 @@ void PlayfabManager::CheckAppUpdateVersion(float requireVersion) {
     Log::Error("PlayfabManager: the build version is not a number; update check skipped");
     return;
   }
-  SettingsStore::Instance().SetBool(kRequireUpdateKey, *build < requireVersion);
+  WriteSetting(SettingsKeys::requireupdate, *build < requireVersion);
 }
 
 std::optional<float> PlayfabManager::BuildVersion() { return ParseVersion(engine::Device::appVersion()); }

@@ -1,5 +1,6 @@
 #include "title/TitleManager.h"
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
 #include "core/LocalizeManager.h"
@@ -15,6 +16,7 @@
 #include "ranking/KbScoreServerManager.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "ranking/PlayfabManager.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -34,7 +36,7 @@ void TitleManager::Start() {
 
   LoginScoreServer();
 
-  if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
+  if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
   }
 
@@ -52,7 +54,7 @@ void TitleManager::Update() {
 
 void TitleManager::ToGameScene() {
   // The update check comes first, so a blocked build shows the alert even during the launch wait.
-  if (SettingsStore::Instance().GetBool("requireupdate", false)) {
+  if (ReadSetting(SettingsKeys::requireupdate)) {
     ShowAlert();
     return;
   }
@@ -60,10 +62,10 @@ void TitleManager::ToGameScene() {
 
   performingTransition = true;
   KbCommonAction::Instance()->ButtonPressedHaptic();
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
-  if (GameObject* settings = GameObject::Find("PlayButton2")) {
+  if (GameObject* settings = GameObject::Find(SceneObjectNames::PlayButton2)) {
     if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
   }
 }
