@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
+#include "engine/services/WebRequest.h"
 #include "engine/services/SettingsStore.h"
 #include "ranking/KbDailyRankReceiver.h"
 #include "ranking/KbScoreEnctyptManager.h"
