@@ -12,6 +12,7 @@
 class AutoPlayer;
 class InputRecorder;
 class InputReplayer;
+class PanelOpener;
 
 namespace platform {
 class DesktopReviewFlow;
@@ -24,6 +25,7 @@ namespace engine {
 class AudioBackend;
 class Engine;
 class HttpClient;
+class PlayerService;
 }
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
@@ -64,6 +66,7 @@ class App {
   static constexpr double kQuitGraceSeconds = 3.0;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<platform::GifClipRecorder> clips_;
   std::unique_ptr<platform::DesktopShareSheet> shareSheet_;
@@ -73,5 +76,6 @@ class App {
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

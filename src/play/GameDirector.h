@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "ranking/ScoreDailyRank.h"
@@ -14,6 +15,7 @@ class Text;
 
 class AnimalGenerator;
 class ShareNote;
+class PlayfabLeaderboardManager;
 
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
 // shape, the name of the waiting animal, the end of a game with its end menu and records, the
@@ -73,6 +75,8 @@ class GameDirector : public engine::Component {
   engine::Ref<engine::Text> RecordHeightText;
   engine::Ref<engine::Text> dailyHeightRankResultText;
   engine::Ref<engine::Text> dailyCountRankResultText;
+  // The game scene's leaderboard panel, opened from the end menu.
+  engine::Ref<PlayfabLeaderboardManager> playfabLeaderboard;
   // What this game over decided for the ad and review flows, which act on it.
   bool interstitialDue = false;
   bool reviewDue = false;
@@ -126,6 +130,8 @@ class GameDirector : public engine::Component {
   std::string imagePath() const;
 
   void BackTitle();
+  // The end menu's leaderboard button.
+  void ShowLeaderboardButtonPressed();
   bool IsJapanese();
   void RenewAnimalNameText2(const std::string& name);
 
@@ -139,15 +145,6 @@ class GameDirector : public engine::Component {
   static std::string HeightNumberText(float metres);
 
  private:
-  struct RecordKeys {
-    const char* bestCount;
-    const char* bestHeight;
-    const char* games;
-    const char* totalAnimals;
-    const char* totalMetres;
-  };
-  static const RecordKeys kNormalKeys;
-  static const RecordKeys kSmallKeys;
   static const RecordKeys& KeysOfCurrentMode();
 
   void SaveRecords(int gameScore, const RecordKeys& keys);

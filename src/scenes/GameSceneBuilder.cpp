@@ -31,6 +31,9 @@
 #include "engine/ui/ClipPlayer.h"
 #include "share/KbClipManager.h"
 #include "share/ShareNote.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -125,7 +128,7 @@ GameObject* BuildPlatform(Scene& scene, const std::string& name, const std::stri
 }
 
 void BuildCloud(Scene& scene) {
-  GameObject* cloud = scene.CreateGameObject("cloudparticle");
+  GameObject* cloud = scene.CreateGameObject(SceneObjectNames::cloudparticle);
   auto* particles = cloud->AddComponent<engine::ParticleSystem>();
   particles->burstCount = 14;
   particles->duration = 0.1f;
@@ -151,11 +154,11 @@ void BuildCloud(Scene& scene) {
 // The bright and the plain end sound, the confetti that rides at the top of the view, and the
 // point the animals are drawn into on a retry.
 void BuildEndOfGameObjects(Scene& scene, GameObject* cameraObject) {
-  scene.CreateGameObject("KiraSound")->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
-  scene.CreateGameObject("FallSound")->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
-  scene.CreateGameObject("AnimalBlackHole")->transform().localPosition = L::kBlackHolePosition;
+  scene.CreateGameObject(SceneObjectNames::KiraSound)->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
+  scene.CreateGameObject(SceneObjectNames::FallSound)->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
+  scene.CreateGameObject(SceneObjectNames::AnimalBlackHole)->transform().localPosition = L::kBlackHolePosition;
 
-  GameObject* confetti = scene.CreateGameObject("Confetti2D");
+  GameObject* confetti = scene.CreateGameObject(SceneObjectNames::Confetti2D);
   confetti->transform().SetParent(&cameraObject->transform(), false);
   confetti->transform().localPosition = {0, L::kConfettiAboveCamera, -L::kCameraZ};
   auto* particles = confetti->AddComponent<engine::ParticleSystem>();
@@ -238,7 +241,7 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   };
   const float w = L::kResultColumnWidth;
   // The best of the ground mode, as one group the share screenshot can leave out.
-  GameObject* bestPanel = &UiFactory::CreateStretched(cardObject, "EndBestPanel")->gameObject();
+  GameObject* bestPanel = &UiFactory::CreateStretched(cardObject, SceneObjectNames::EndBestPanel)->gameObject();
   director->endBestPanel = bestPanel;
   for (const Column& c : columns) {
     const std::string key = c.key;
@@ -258,6 +261,14 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   engine::Image* rule = UiFactory::CreateImage(cardObject, "ResultRule", {kTopCentre, {0, L::kResultRuleY}, {width - 2 * UiStyle::kPadding, 4}},
                                                UiStyle::kTrack, 2);
   rule->raycastTarget = false;
+
+  // Under the card, so it arrives and leaves with the result.
+  engine::Button* boards = UiFactory::CreateButton(cardObject, "ShowLeaderboardButton", "",
+                                                   {kTopCentre, L::kLeaderboardButtonPos, L::kLeaderboardButtonSize},
+                                                   UiStyle::kSecondary);
+  boards->image()->cornerRadius = L::kLeaderboardButtonSize.y / 2;
+  LocalizeUI::AttachText(CaptionOf(boards), "ランキングを見る", "Leaderboard");
+  boards->onClick.AddListener([director] { director->ShowLeaderboardButtonPressed(); });
   return cardObject;
 }
 
@@ -266,14 +277,14 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
 void BuildClipPreview(GameObject* endMenu, GameDirector* director, KbClipManager* clips) {
   const Vec2 square{L::kClipPreviewSide, L::kClipPreviewSide};
   const float tallest = L::kClipPreviewSide * 2.4f;
-  engine::Button* preview = UiFactory::CreateButton(endMenu, "ClipPreview", "",
+  engine::Button* preview = UiFactory::CreateButton(endMenu, SceneObjectNames::ClipPreview, "",
                                                     {kBottomRight, L::kClipPreviewPos, {square.x * 1.1f, tallest}}, kClear);
   preview->onClick.AddListener([clips] { clips->ShowClip(); });
-  engine::Image* outline = UiFactory::CreateImage(&preview->gameObject(), "ClipPreviewOutline", {kCentre, {0, 0}, square},
+  engine::Image* outline = UiFactory::CreateImage(&preview->gameObject(), SceneObjectNames::ClipPreviewOutline, {kCentre, {0, 0}, square},
                                                   Color::White(), L::kClipOutlineRadius);
   outline->raycastTarget = false;
   outline->gameObject().SetActive(false);
-  auto* player = UiFactory::CreateElement(&preview->gameObject(), "ClipPreviewImage", {kCentre, {0, 0}, square})
+  auto* player = UiFactory::CreateElement(&preview->gameObject(), SceneObjectNames::ClipPreviewImage, {kCentre, {0, 0}, square})
                      ->gameObject().AddComponent<engine::ClipPlayer>();
   player->raycastTarget = false;
   player->gameObject().SetActive(false);
@@ -285,17 +296,17 @@ void BuildClipPreview(GameObject* endMenu, GameDirector* director, KbClipManager
 // note that tells where a shared file went.
 void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) {
   GameObject* canvas = UiFactory::CreateCanvas(scene, "ClipCanvas", L::kClipCanvasOrder);
-  GameObject* popup = &UiFactory::CreateStretched(canvas, "ClipObjects")->gameObject();
+  GameObject* popup = &UiFactory::CreateStretched(canvas, SceneObjectNames::ClipObjects)->gameObject();
   UiFactory::CreateBackdrop(popup, "ClipBackdrop");
-  auto* player = UiFactory::CreateElement(popup, "ClipPreviewLarge",
+  auto* player = UiFactory::CreateElement(popup, SceneObjectNames::ClipPreviewLarge,
                                           {kCentre, L::kClipPopupPreviewPos, {L::kClipPopupSide, L::kClipPopupSide}})
                      ->gameObject().AddComponent<engine::ClipPlayer>();
   player->raycastTarget = false;
-  engine::Button* share = UiFactory::CreateButton(popup, "ShareClipButton", "",
+  engine::Button* share = UiFactory::CreateButton(popup, SceneObjectNames::ShareClipButton, "",
                                                   {kCentre, L::kClipShareButtonPos, L::kClipShareButtonSize});
   LocalizeUI::AttachText(CaptionOf(share), "シェアする", "Share");
   share->onClick.AddListener([clips] { clips->ClipShare(); });
-  engine::Button* close = UiFactory::CreateButton(popup, "CloseClipButton", "",
+  engine::Button* close = UiFactory::CreateButton(popup, SceneObjectNames::CloseClipButton, "",
                                                   {kCentre, L::kClipCloseButtonPos, L::kClipCloseButtonSize},
                                                   UiStyle::kSecondary);
   LocalizeUI::AttachText(CaptionOf(close), "とじる", "Close");
@@ -305,7 +316,7 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
   clips->previewObject = &player->gameObject();
   clips->shareClipButton = &share->gameObject();
 
-  engine::Image* note = UiFactory::CreateImage(canvas, "ShareNote", {kTopCentre, L::kShareNotePos, L::kShareNoteSize},
+  engine::Image* note = UiFactory::CreateImage(canvas, SceneObjectNames::ShareNote, {kTopCentre, L::kShareNotePos, L::kShareNoteSize},
                                                UiStyle::kBackdrop, UiStyle::kPanelRadius);
   note->raycastTarget = false;
   engine::Text* noteText = UiFactory::CreateText(&note->gameObject(), "ShareNoteText", "",
@@ -319,11 +330,11 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
 
 // Share and review buttons ride under the result card, so they come and go with it.
 void BuildShareButtons(GameObject* card, GameDirector* director) {
-  engine::Button* share = UiFactory::CreateButton(card, "ShareButton", "", {kTopCentre, L::kShareButtonPos, L::kCardButtonSize},
+  engine::Button* share = UiFactory::CreateButton(card, SceneObjectNames::ShareButton, "", {kTopCentre, L::kShareButtonPos, L::kCardButtonSize},
                                                   UiStyle::kPositive);
   LocalizeUI::AttachText(CaptionOf(share), "シェア", "Share");
   share->onClick.AddListener([director] { director->ShareButtonPressed(); });
-  engine::Button* review = UiFactory::CreateButton(card, "ReviewButton", "", {kTopCentre, L::kReviewButtonPos, L::kCardButtonSize},
+  engine::Button* review = UiFactory::CreateButton(card, SceneObjectNames::ReviewButton, "", {kTopCentre, L::kReviewButtonPos, L::kCardButtonSize},
                                                    UiStyle::kSecondary);
   LocalizeUI::AttachText(CaptionOf(review), "レビュー", "Review");
   review->onClick.AddListener([director] { director->WriteReview(); });
@@ -337,11 +348,12 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* cli
   director->endScorePanel = director->ResultObjects;
   BuildShareButtons(director->ResultObjects.get(), director);
   // The end menu's buttons and the clip preview, as one group the share screenshot leaves out.
-  GameObject* endMenu = &UiFactory::CreateStretched(canvas, "EndMenu")->gameObject();
+  GameObject* endMenu = &UiFactory::CreateStretched(canvas, SceneObjectNames::EndMenu)->gameObject();
   director->endMenu = endMenu;
   BuildClipPreview(endMenu, director, clips);
 
-  engine::Button* retry = UiFactory::CreateButton(endMenu, "RetryButton", "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
+  engine::Button* retry =
+      UiFactory::CreateButton(endMenu, SceneObjectNames::RetryButton, "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
   engine::Text* retryCaption = CaptionOf(retry);
   retryCaption->fontSize = L::kRetryFontSize;
   LocalizeUI::AttachText(retryCaption, "もう一回", "Retry");
@@ -391,7 +403,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   groundMaterial->friction = kPlatformFriction;
   groundMaterial->bounciness = kBounciness;
 
-  GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, kCameraZ};
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = kCameraSize;
@@ -401,13 +413,13 @@ void GameSceneBuilder::Build(Scene& scene) {
   GameObject* daiSmall = BuildPlatform(scene, "daiSmall", "platforms/ground_small.svg", groundMaterial);
   BuildCloud(scene);
 
-  GameObject* generatorObject = scene.CreateGameObject("AnimalGenerator");
+  GameObject* generatorObject = scene.CreateGameObject(SceneObjectNames::AnimalGenerator);
   auto* generator = generatorObject->AddComponent<AnimalGenerator>();
   generatorObject->AddComponent<engine::AudioSource>()->clip = "drop.ogg";
   generatorObject->AddComponent<DesktopControls>();
-  GameObject* directorObject = scene.CreateGameObject("GameDirector");
+  GameObject* directorObject = scene.CreateGameObject(SceneObjectNames::GameDirector);
   auto* director = directorObject->AddComponent<GameDirector>();
-  scene.CreateGameObject("ButtonSound")->AddComponent<engine::AudioSource>()->clip = "button.ogg";
+  scene.CreateGameObject(SceneObjectNames::ButtonSound)->AddComponent<engine::AudioSource>()->clip = "button.ogg";
   BuildEndOfGameObjects(scene, cameraObject);
 
   generator->daiNormal = daiNormal;
@@ -450,18 +462,19 @@ void GameSceneBuilder::Build(Scene& scene) {
   name->outlineWidth = 3;
   director->animalNameText = name;
 
-  engine::Button* rotateTap = ControlButton(canvas, "RotateButton2", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateTap = ControlButton(canvas, SceneObjectNames::RotateButton2, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
   LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
   rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
 
-  engine::Button* rotateHold = ControlButton(canvas, "RotateButtonLongTap", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateHold =
+      ControlButton(canvas, SceneObjectNames::RotateButtonLongTap, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
   LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
   rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
-  engine::Button* change = ControlButton(canvas, "ChangeAnimalButton", kBottomRight, kChangeButtonPos);
+  engine::Button* change = ControlButton(canvas, SceneObjectNames::ChangeAnimalButton, kBottomRight, kChangeButtonPos);
   change->onClick.AddListener([generator] { generator->ChangeButtonPressed(); });
   GameObject& changeObject = change->gameObject();
   // The caption is the button's picture; it sits above the remaining count when one is shown.
@@ -515,10 +528,11 @@ void GameSceneBuilder::Build(Scene& scene) {
   slide->ease = engine::Ease::OutBack;
   generator->newrecordNoticeObject = recordNoticeObject;
 
-  auto* clips = scene.CreateGameObject("KbClipManager")->AddComponent<KbClipManager>();
+  auto* clips = scene.CreateGameObject(SceneObjectNames::KbClipManager)->AddComponent<KbClipManager>();
   BuildEndMenu(canvas, director, clips, rotateTap, rotateHold);
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
   BuildClipPopup(scene, clips, director);
+  director->playfabLeaderboard = LeaderboardPanelBuilder::Build(canvas);
 }

@@ -82,6 +82,8 @@ class GameSceneBuilder {
   static constexpr float kResultBestSize = 44;
   static constexpr float kResultRankY = -500;
   static constexpr float kResultRankSize = 23;
+  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -615};  // just under the card
+  static constexpr engine::Vec2 kLeaderboardButtonSize{320, 84};
 
   // Clip preview on the end menu (a square that the director stretches to the screen's shape),
   // the large preview popup, the share and review buttons under the result card, the share note.

@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/ClipPlayer.h"
 #include "play/AnimalGenerator.h"
+#include "scenes/SceneObjectNames.h"
 #include "share/ShareTexts.h"
 #include "core/AppLanguage.h"
 #include "core/LocalizeManager.h"
@@ -24,7 +25,7 @@ float ScreenRatio() {
 
 void KbClipManager::ShowClip() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
-  if (engine::GameObject* sound = engine::GameObject::Find("ButtonSound")) {
+  if (engine::GameObject* sound = engine::GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
   if (clipObjects) clipObjects->SetActive(true);
@@ -41,7 +42,7 @@ void KbClipManager::CloseClip() {
 }
 
 void KbClipManager::ClipShare() {
-  engine::GameObject* generatorObject = engine::GameObject::Find("AnimalGenerator");
+  engine::GameObject* generatorObject = engine::GameObject::Find(SceneObjectNames::AnimalGenerator);
   auto* generator = generatorObject ? generatorObject->GetComponent<AnimalGenerator>() : nullptr;
   if (!generator) return;
   const bool japanese = LocalizeManager::Instance()->language == AppLanguage::Japanese;
