@@ -40,11 +40,11 @@ std::optional<size_t> ClipFrameSelector::TimelapseVictim() const {
   std::optional<size_t> best;
   double bestHole = std::numeric_limits<double>::infinity();
   bool bestForced = true;
-  for (size_t i = 1; i < frames_.size(); ++i) {
+  // The newest frame always stays, so the clip keeps up with the game.
+  for (size_t i = 1; i + 1 < frames_.size(); ++i) {
     const Frame& frame = frames_[i];
     if (frame.forced && newest - frame.time < kProtectedTailSeconds) continue;
-    const double next = i + 1 < frames_.size() ? frames_[i + 1].time : frame.time;
-    const double hole = next - frames_[i - 1].time;
+    const double hole = frames_[i + 1].time - frames_[i - 1].time;
     // Unforced frames always go first; among equals, the smallest hole (the older on a tie).
     const bool better = best ? (bestForced && !frame.forced) || (bestForced == frame.forced && hole < bestHole) : true;
     if (better) {

@@ -11,8 +11,8 @@ namespace platform {
 // Decides which captured moments a clip keeps. Unforced captures come at most at the capture
 // rate; forced ones always enter. Past the frame limit, the timelapse rule drops the frame whose
 // loss leaves the smallest hole in time, so the clip stays spread over the whole recording:
-// unforced frames go before forced ones, and the first frame and the forced frames of the last
-// second (the moments that end the recording) are kept.
+// unforced frames go before forced ones, and the first frame, the newest one and the forced
+// frames of the last second (the moments that end the recording) are kept.
 class ClipFrameSelector {
  public:
   struct Frame {
