@@ -13,6 +13,8 @@
 const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
   static const std::vector<Entry> table = {
       {"leaderboard", "TitleScene", SceneObjectNames::LeaderboardButton},
+      // The small clip preview shows once a game has ended; a tap on it opens the large one.
+      {"clip-preview", "GameScene", SceneObjectNames::ClipPreviewImage, kWholeGameSeconds},
   };
   return table;
 }
@@ -43,7 +45,7 @@ bool PanelOpener::ButtonReady() const {
 void PanelOpener::BeforeStep() {
   if (pressed_ || gaveUp_) return;
   if (!ButtonReady()) {
-    if (engine_.gameTime() > kGiveUpSeconds) {
+    if (engine_.gameTime() > entry_.giveUpSeconds) {
       gaveUp_ = true;
       std::cerr << "critterstack: --open " << entry_.panel << ": no button \"" << entry_.button << "\" in "
                 << entry_.scene << '\n';

@@ -12,20 +12,23 @@ class Engine;
 // a panel the way a player does.
 class PanelOpener {
  public:
-  // One line per panel: its name on the command line, the scene that carries its button, and
-  // the button's object name.
+  // How long (game time) the button may take to appear before the opener gives up.
+  static constexpr double kGiveUpSeconds = 10.0;
+  static constexpr double kWholeGameSeconds = 3600.0;
+
+  // One line per panel: its name on the command line, the scene that carries its button, the
+  // button's object name, and how long to wait for it (a button that comes with the end of a
+  // game waits for the whole game).
   struct Entry {
     const char* panel;
     const char* scene;
     const char* button;
+    double giveUpSeconds = kGiveUpSeconds;
   };
   static const std::vector<Entry>& Table();
   static const Entry* Find(const std::string& panel);
   // "leaderboard, ..." for help and error texts.
   static std::string Names();
-
-  // How long (game time) the button may take to appear before the opener gives up.
-  static constexpr double kGiveUpSeconds = 10.0;
 
   PanelOpener(engine::Engine& engine, const Entry& entry);
 

@@ -298,9 +298,14 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
   GameObject* canvas = UiFactory::CreateCanvas(scene, "ClipCanvas", L::kClipCanvasOrder);
   GameObject* popup = &UiFactory::CreateStretched(canvas, SceneObjectNames::ClipObjects)->gameObject();
   UiFactory::CreateBackdrop(popup, "ClipBackdrop");
-  auto* player = UiFactory::CreateElement(popup, SceneObjectNames::ClipPreviewLarge,
-                                          {kCentre, L::kClipPopupPreviewPos, {L::kClipPopupSide, L::kClipPopupSide}})
-                     ->gameObject().AddComponent<engine::ClipPlayer>();
+  // A white frame that the clip fills but for a thin edge; both take the screen's shape together.
+  engine::Image* frame = UiFactory::CreateImage(popup, SceneObjectNames::ClipPreviewLarge,
+                                                {kCentre, L::kClipPopupPreviewPos, {L::kClipPopupSide, L::kClipPopupSide}},
+                                                Color::White(), L::kClipOutlineRadius);
+  frame->raycastTarget = false;
+  engine::RectTransform* inset = UiFactory::CreateStretched(&frame->gameObject(), "ClipPreviewLargeImage");
+  inset->sizeDelta = {-2 * L::kClipPopupEdge, -2 * L::kClipPopupEdge};
+  auto* player = inset->gameObject().AddComponent<engine::ClipPlayer>();
   player->raycastTarget = false;
   engine::Button* share = UiFactory::CreateButton(popup, SceneObjectNames::ShareClipButton, "",
                                                   {kCentre, L::kClipShareButtonPos, L::kClipShareButtonSize});
@@ -313,7 +318,7 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
   close->onClick.AddListener([clips] { clips->CloseClip(); });
   popup->SetActive(false);
   clips->clipObjects = popup;
-  clips->previewObject = &player->gameObject();
+  clips->previewObject = &frame->gameObject();
   clips->shareClipButton = &share->gameObject();
 
   engine::Image* note = UiFactory::CreateImage(canvas, SceneObjectNames::ShareNote, {kTopCentre, L::kShareNotePos, L::kShareNoteSize},

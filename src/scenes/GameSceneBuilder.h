@@ -91,6 +91,7 @@ class GameSceneBuilder {
   static constexpr float kClipPreviewSide = 90;
   static constexpr float kClipOutlineRadius = 8;
   static constexpr float kClipPopupSide = 330;
+  static constexpr float kClipPopupEdge = 6;
   static constexpr engine::Vec2 kClipPopupPreviewPos{0, 60};
   static constexpr engine::Vec2 kClipShareButtonPos{0, -420};
   static constexpr engine::Vec2 kClipShareButtonSize{320, 100};

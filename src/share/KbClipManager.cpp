@@ -50,6 +50,6 @@ void KbClipManager::ClipShare() {
 }
 
 void KbClipManager::StartPreview() {
-  auto* player = previewObject ? previewObject->GetComponent<engine::ClipPlayer>() : nullptr;
+  auto* player = previewObject ? previewObject->GetComponentInChildren<engine::ClipPlayer>() : nullptr;
   if (player) player->Play();
 }

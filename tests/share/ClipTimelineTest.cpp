@@ -191,7 +191,7 @@ TEST_F(ClipTimelineTest, LargePreviewOpensAtTheScreenShapeAndSharesTheResult) {
     // Through the small preview's button, as a player opens it.
     director().clipPreviewObject->transform().parent()->gameObject().GetComponent<engine::Button>()->Press();
     EXPECT_TRUE(clips->clipObjects->activeSelf()) << c.device;
-    auto* player = clips->previewObject->GetComponent<engine::ClipPlayer>();
+    auto* player = clips->previewObject->GetComponentInChildren<engine::ClipPlayer>();
     EXPECT_FALSE(player->playing());
     RunFor(0.12);
     EXPECT_TRUE(player->playing()) << c.device;
