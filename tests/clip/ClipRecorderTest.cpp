@@ -52,6 +52,13 @@ engine::RasterImage TestFrame(int step, int width = 320, int height = 693) {
   return image;
 }
 
+void Fill(platform::RgbaImage& into, const engine::RasterImage& image) {
+  into.width = image.width;
+  into.height = image.height;
+  into.pixels = image.rgba;
+  into.bgra = false;
+}
+
 nlohmann::json ReadWithPillow(const std::string& path) {
   const std::string command = "/usr/bin/python3 " CRITTER_SOURCE_DIR "/tests/clip/read_gif.py '" + path + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -144,7 +151,7 @@ class GifClipRecorderTest : public ::testing::Test {
     for (int i = 0; i < frames; ++i) {
       now_ += 0.5;
       recorder.CaptureFrame(i % 3 == 0);
-      recorder.DeliverFrame([i] { return TestFrame(i); });
+      recorder.DeliverFrame([i](platform::RgbaImage& into) { Fill(into, TestFrame(i)); });
     }
     recorder.StopRecording();
     recorder.WaitForWorker();
@@ -215,7 +222,7 @@ TEST_F(GifClipRecorderTest, LargerFramesAreScaledToTheClipWidth) {
   GifClipRecorder recorder(folder_.path().string(), options());
   recorder.StartRecording(ClipRecordingSettings{});
   recorder.CaptureFrame(true);
-  recorder.DeliverFrame([] { return TestFrame(0, 1080, 2340); });
+  recorder.DeliverFrame([](platform::RgbaImage& into) { Fill(into, TestFrame(0, 1080, 2340)); });
   recorder.StopRecording();
   recorder.WaitForWorker();
   engine::MainThreadQueue::Instance().Drain();

@@ -352,21 +352,28 @@ RgbaImage SdlRenderer::CaptureFrame() const {
   return image;
 }
 
-RgbaImage SdlRenderer::CaptureGameArea() const {
+RgbaImage SdlRenderer::CaptureGameArea(bool bgra) const {
+  RgbaImage image;
+  CaptureGameArea(image, bgra);
+  return image;
+}
+
+void SdlRenderer::CaptureGameArea(RgbaImage& into, bool bgra) const {
   const Letterbox& lb = letterbox_;
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(lb.listWidth * lb.scale)),
                       static_cast<int>(std::lround(lb.listHeight * lb.scale))};
-  RgbaImage image;
-  if (area.w <= 0 || area.h <= 0) return image;
-  image.width = area.w;
-  image.height = area.h;
-  image.pixels.resize(static_cast<size_t>(area.w) * area.h * 4);
-  if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), area.w * 4) != 0) {
+  into.width = into.height = 0;
+  if (area.w <= 0 || area.h <= 0) return;
+  into.pixels.resize(static_cast<size_t>(area.w) * area.h * 4);
+  into.bgra = bgra;
+  const Uint32 format = bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+  if (SDL_RenderReadPixels(renderer_, &area, format, into.pixels.data(), area.w * 4) != 0) {
     engine::Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
-    return {};
+    return;
   }
-  return image;
+  into.width = area.w;
+  into.height = area.h;
 }
 
 bool SdlRenderer::WritePng(const std::string& path) const { return platform::WritePng(CaptureFrame(), path); }

@@ -42,8 +42,11 @@ class SdlRenderer {
 
   // The renderer's current output, read back. Call after Draw and before presenting.
   RgbaImage CaptureFrame() const;
-  // Only the game's own area of the output, without the letterbox bars.
-  RgbaImage CaptureGameArea() const;
+  // Only the game's own area of the output, without the letterbox bars; `bgra` reads it in the
+  // order most renderers keep, which is cheaper.
+  RgbaImage CaptureGameArea(bool bgra = false) const;
+  // The same into `into`, reusing its buffer.
+  void CaptureGameArea(RgbaImage& into, bool bgra) const;
   bool WritePng(const std::string& path) const;
 
   const Letterbox& letterbox() const { return letterbox_; }

@@ -9,14 +9,6 @@
 namespace platform {
 namespace {
 
-engine::RasterImage ToRaster(RgbaImage image) {
-  engine::RasterImage raster;
-  raster.width = image.width;
-  raster.height = image.height;
-  raster.rgba = std::move(image.pixels);
-  return raster;
-}
-
 void WriteScreenshot(const RgbaImage& image, const std::string& path) {
   if (!WritePng(image, path)) engine::Log::Warning("screenshot not written: " + path);
 }
@@ -44,14 +36,14 @@ void FrameCaptureService::AfterHeadlessStep() {
     const float scale = static_cast<float>(GifClipRecorder::kClipWidth) / static_cast<float>(list.width);
     if (!clipRenderer_ || clipRenderer_->renderScale() != scale) clipRenderer_ = std::make_unique<HeadlessRenderer>(scale);
     clipRenderer_->Draw(list);
-    recorder_->DeliverFrame([this] { return ToRaster(clipRenderer_->CaptureFrame()); });
+    recorder_->DeliverFrame([this](RgbaImage& into) { clipRenderer_->CopyFrameBgra(into); });
   }
 }
 
 void FrameCaptureService::AfterWindowDraw(const SdlRenderer& renderer) {
   if (auto path = engine::ScreenCapture::TakePending()) WriteScreenshot(renderer.CaptureGameArea(), *path);
   if (recorder_ && recorder_->WantsFrame()) {
-    recorder_->DeliverFrame([&renderer] { return ToRaster(renderer.CaptureGameArea()); });
+    recorder_->DeliverFrame([&renderer](RgbaImage& into) { renderer.CaptureGameArea(into, true); });
   }
 }
 

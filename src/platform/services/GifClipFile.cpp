@@ -4,6 +4,8 @@
 #include <libimagequant.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,11 @@
 
 namespace platform {
 namespace {
+
+constexpr unsigned kTransparentIndex = 255;
+// The palette comes from every frame's colours at once; this speed keeps that under a tenth of a
+// second for a whole clip without visible loss.
+constexpr int kQuantiserSpeed = 8;
 
 // GIF delays are counted in hundredths of a second.
 int ToCentiseconds(int ms) { return std::clamp((ms + 5) / 10, 0, 65535); }
@@ -46,19 +53,97 @@ bool PutLoopExtension(GifFileType* gif) {
          EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
-bool PutFrame(GifFileType* gif, const std::vector<uint8_t>& indices, int width, int height, int delayMs) {
+// Maps colours to the nearest palette entry, with a fixed 4 x 4 ordered dither: gradients keep no
+// bands, and a pixel that does not change between frames keeps its index, so unchanged areas stay
+// unchanged in the file (error diffusion would make them crawl). Lookups are cached per colour.
+class PaletteMapper {
+ public:
+  PaletteMapper(const GifColorType* colours, unsigned count) : colours_(colours), count_(std::max(1u, count)) {
+    cache_.assign(1u << 18, kUnmapped);
+  }
+
+  void Map(const engine::RasterImage& image, std::vector<uint8_t>& out) {
+    static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    out.resize(static_cast<size_t>(image.width) * image.height);
+    const uint8_t* p = image.rgba.data();
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x, p += 4) {
+        const int offset = (kBayer[y & 3][x & 3] - 8) * kDitherSpread / 16;
+        out[static_cast<size_t>(y) * image.width + x] = Nearest(Clamp(p[0] + offset), Clamp(p[1] + offset), Clamp(p[2] + offset));
+      }
+    }
+  }
+
+ private:
+  static constexpr uint16_t kUnmapped = 0xffff;
+  static constexpr int kDitherSpread = 6;  // the dither moves a colour by at most this much
+  static int Clamp(int v) { return std::clamp(v, 0, 255); }
+
+  uint8_t Nearest(int r, int g, int b) {
+    // Six bits a channel: close enough that neighbours share an entry, fine enough for skin tones.
+    const unsigned key = static_cast<unsigned>((r >> 2) << 12 | (g >> 2) << 6 | (b >> 2));
+    uint16_t& slot = cache_[key];
+    if (slot == kUnmapped) {
+      const int cr = (r & ~3) + 2, cg = (g & ~3) + 2, cb = (b & ~3) + 2;
+      int best = 0, bestDistance = INT32_MAX;
+      for (unsigned i = 0; i < count_; ++i) {
+        const int dr = cr - colours_[i].Red, dg = cg - colours_[i].Green, db = cb - colours_[i].Blue;
+        // Weighted as the eye sees: green differences count most, blue least.
+        const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+        if (distance < bestDistance) {
+          bestDistance = distance;
+          best = static_cast<int>(i);
+        }
+      }
+      slot = static_cast<uint16_t>(best);
+    }
+    return static_cast<uint8_t>(slot);
+  }
+
+  const GifColorType* colours_;
+  unsigned count_;
+  std::vector<uint16_t> cache_;
+};
+
+// Writes the part of the frame that differs from the previous one; inside that rectangle, pixels
+// that did not change are left transparent, which the encoder packs into almost nothing.
+bool PutFrame(GifFileType* gif, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& previous, int width,
+              int height, int delayMs) {
+  int left = 0, top = 0, right = width - 1, bottom = height - 1;
+  const bool diff = previous.size() == indices.size();
+  if (diff) {
+    left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+      const size_t row = static_cast<size_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        if (indices[row + x] == previous[row + x]) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    // A frame identical to the last still needs its own display time: one pixel carries it.
+    if (right < 0) left = right = top = bottom = 0;
+  }
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.UserInputFlag = false;
   control.DelayTime = ToCentiseconds(delayMs);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = diff ? kTransparentIndex : NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_OK) return false;
-  if (EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) != GIF_OK) return false;
-  for (int y = 0; y < height; ++y) {
-    auto* row = const_cast<GifPixelType*>(indices.data() + static_cast<size_t>(y) * width);
-    if (EGifPutLine(gif, row, width) != GIF_OK) return false;
+  const int w = right - left + 1, h = bottom - top + 1;
+  if (EGifPutImageDesc(gif, left, top, w, h, false, nullptr) != GIF_OK) return false;
+  std::vector<GifPixelType> line(static_cast<size_t>(w));
+  for (int y = top; y <= bottom; ++y) {
+    const size_t row = static_cast<size_t>(y) * width;
+    for (int x = left; x <= right; ++x) {
+      const uint8_t index = indices[row + x];
+      line[static_cast<size_t>(x - left)] = diff && index == previous[row + x] ? kTransparentIndex : index;
+    }
+    if (EGifPutLine(gif, line.data(), w) != GIF_OK) return false;
   }
   return true;
 }
@@ -116,7 +201,9 @@ bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frame
 
   LiqAttr attr;
   if (!attr.p) return Fail(error, "quantiser unavailable");
-  liq_set_max_colors(attr.p, 256);
+  // One palette entry stays free for "unchanged since the last frame".
+  liq_set_max_colors(attr.p, kTransparentIndex);
+  liq_set_speed(attr.p, kQuantiserSpeed);
   LiqHistogram histogram{liq_histogram_create(attr.p)};
   for (const engine::RasterImage& image : sized) {
     LiqImage liq{liq_image_create_rgba(attr.p, image.rgba.data(), width, height, 0)};
@@ -124,14 +211,14 @@ bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frame
   }
   LiqResult result;
   if (liq_histogram_quantize(histogram.p, attr.p, &result.p) != LIQ_OK) return Fail(error, "quantiser found no palette");
-  liq_set_dithering_level(result.p, 1.0f);
   const liq_palette* palette = liq_get_palette(result.p);
 
   GifColorType colours[256] = {};
-  for (unsigned i = 0; i < palette->count && i < 256; ++i) {
+  for (unsigned i = 0; i < palette->count && i < kTransparentIndex; ++i) {
     colours[i] = {palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
   }
   std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(GifMakeMapObject(256, colours), &GifFreeMapObject);
+  PaletteMapper mapper(colours, std::min<unsigned>(palette->count, kTransparentIndex));
 
   const std::string temporary = path + ".part";
   int code = 0;
@@ -139,11 +226,12 @@ bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frame
   if (!gif) return Fail(error, "cannot write " + temporary + ": " + GifErrorString(code));
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK && PutLoopExtension(gif);
-  std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+  std::vector<uint8_t> previous, indices(static_cast<size_t>(width) * height);
   for (size_t i = 0; ok && i < sized.size(); ++i) {
-    LiqImage liq{liq_image_create_rgba(attr.p, sized[i].rgba.data(), width, height, 0)};
-    ok = liq.p && liq_write_remapped_image(result.p, liq.p, indices.data(), indices.size()) == LIQ_OK &&
-         PutFrame(gif, indices, width, height, frames[i].delayMs);
+    mapper.Map(sized[i], indices);
+    ok = PutFrame(gif, indices, previous, width, height, frames[i].delayMs);
+    previous.swap(indices);
+    indices.resize(previous.size());
   }
   if (!ok) code = gif->Error;
   const bool closed = EGifCloseFile(gif, &code) == GIF_OK;

@@ -1,6 +1,7 @@
 #include "platform/services/GifClipRecorder.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/services/Log.h"
 #include "engine/time/MainThreadQueue.h"
@@ -62,12 +63,37 @@ void GifClipRecorder::DeliverFrame(const FrameGrab& grab) {
     });
   }
   if (!decision.added) return;
-  auto image = std::make_shared<engine::RasterImage>(grab());
-  if (image->empty()) return;
-  worker_.Post([this, id = *decision.added, image = std::move(image)] {
-    frames_[id] = image->width == kClipWidth ? image
-                                             : std::make_shared<engine::RasterImage>(GifClipFile::ScaleToWidth(*image, kClipWidth));
+  auto frame = std::make_shared<RgbaImage>(TakeBuffer());
+  grab(*frame);
+  if (frame->empty()) return;
+  worker_.Post([this, id = *decision.added, frame = std::move(frame)] {
+    engine::RasterImage image;
+    image.width = frame->width;
+    image.height = frame->height;
+    image.rgba = frame->pixels;
+    if (frame->bgra) {
+      for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
+    }
+    ReturnBuffer(std::move(frame->pixels));
+    frames_[id] = std::make_shared<engine::RasterImage>(
+        image.width == kClipWidth ? std::move(image) : GifClipFile::ScaleToWidth(image, kClipWidth));
   });
+}
+
+RgbaImage GifClipRecorder::TakeBuffer() {
+  RgbaImage image;
+  std::lock_guard lock(spareMutex_);
+  if (!spare_.empty()) {
+    image.pixels = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  return image;
+}
+
+void GifClipRecorder::ReturnBuffer(std::vector<uint8_t> buffer) {
+  std::lock_guard lock(spareMutex_);
+  // A few buffers cover a burst of frames; more would only hold memory.
+  if (spare_.size() < 4) spare_.push_back(std::move(buffer));
 }
 
 void GifClipRecorder::StopRecording() {

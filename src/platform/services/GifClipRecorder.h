@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/services/ClipRecorder.h"
 #include "engine/services/ShareSheet.h"
+#include "platform/sdl/RgbaImage.h"
 #include "platform/services/ClipFrameSelector.h"
 #include "platform/services/WorkerThread.h"
 
@@ -23,8 +25,10 @@ class GifClipRecorder : public engine::ClipRecorder {
   static constexpr int kClipWidth = 320;
   static constexpr const char* kClipFileName = "clip.gif";
 
-  // Produces the frame on screen now; called at most once per asked-for frame.
-  using FrameGrab = std::function<engine::RasterImage()>;
+  // Reads the frame on screen now into `into`, whose buffer comes back from earlier frames (so
+  // the game thread writes into memory it already has); B, G, R, A order is welcome. Called at
+  // most once per asked-for frame.
+  using FrameGrab = std::function<void(RgbaImage& into)>;
   using Clock = std::function<double()>;
 
   struct Options {
@@ -78,6 +82,12 @@ class GifClipRecorder : public engine::ClipRecorder {
   std::shared_ptr<const engine::ClipMovie> lastClip_;
   // Which recording a finishing clip belongs to; an older one arriving late is dropped.
   uint64_t generation_ = 0;
+  RgbaImage TakeBuffer();
+  void ReturnBuffer(std::vector<uint8_t> buffer);
+
+  // Read-back buffers handed back by the worker for the next frames.
+  std::mutex spareMutex_;
+  std::vector<std::vector<uint8_t>> spare_;
   // Frames by id; touched on the worker only.
   std::map<uint64_t, std::shared_ptr<const engine::RasterImage>> frames_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
