@@ -2,9 +2,9 @@
 
 #include <sys/random.h>
 
+#include <array>
 #include <cerrno>
 #include <stdexcept>
-#include <vector>
 
 namespace engine {
 
@@ -14,7 +14,7 @@ void SecureRandom::Fill(std::span<unsigned char> out) {
     const ssize_t got = ::getrandom(out.data() + done, out.size() - done, 0);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw std::runtime_error("the system's random generator is unavailable");
+      throw std::runtime_error("the system's random generator failed");
     }
     done += static_cast<std::size_t>(got);
   }
@@ -26,17 +26,18 @@ std::string SecureRandom::RandomStr(int length, std::string_view alphabet) {
 
 std::string SecureRandom::RandomStr(int length, std::string_view alphabet, const ByteSource& source) {
   if (length <= 0) return "";
-  if (alphabet.empty() || alphabet.size() > 256) throw std::invalid_argument("alphabet needs 1 to 256 characters");
-  // Only bytes below the largest multiple of the alphabet's size map evenly onto it.
+  if (alphabet.empty() || alphabet.size() > 256) throw std::invalid_argument("alphabet must hold 1 to 256 characters");
+  // Rejection sampling: only bytes below the largest multiple of the alphabet size are used, so
+  // every character is equally likely.
   const unsigned limit = 256u - 256u % static_cast<unsigned>(alphabet.size());
   std::string out;
   out.reserve(static_cast<std::size_t>(length));
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(length) + 8);
+  std::array<unsigned char, 64> buffer{};
   while (out.size() < static_cast<std::size_t>(length)) {
-    source(bytes);
-    for (unsigned char b : bytes) {
-      if (b >= limit) continue;
-      out.push_back(alphabet[b % alphabet.size()]);
+    source(buffer);
+    for (unsigned char byte : buffer) {
+      if (byte >= limit) continue;
+      out.push_back(alphabet[byte % alphabet.size()]);
       if (out.size() == static_cast<std::size_t>(length)) break;
     }
   }
