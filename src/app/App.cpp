@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "bot/AutoPlayer.h"
+#include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
 #include "app/StateDump.h"
@@ -37,6 +38,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/SceneObjectNames.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -129,7 +131,7 @@ int App::Run() {
 
 nlohmann::json App::PrintableSettings() {
   // Credentials stay in the private settings file; a terminal or a bug report gets a mask.
-  static const char* const kSecrets[] = {"scoreserverpassword", "zpplayfabid2"};
+  static const char* const kSecrets[] = {SettingsKeys::scoreserverpassword.name, SettingsKeys::zpplayfabid2.name};
   nlohmann::json all = engine::SettingsStore::Instance().AllAsJson();
   for (const char* key : kSecrets) {
     if (all.contains(key)) all[key] = "(hidden)";
@@ -175,7 +177,7 @@ void App::TapTitlePlayButton() {
   // until the fade to the game begins (taps during the title's launch wait are ignored).
   if (engine::SceneManager::ActiveSceneName() != "TitleScene" || engine::SceneFader::IsFading()) return;
   if (engine_->frameCount() % 10 != 0) return;
-  engine::GameObject* button = engine::GameObject::Find("PlayButton");
+  engine::GameObject* button = engine::GameObject::Find(SceneObjectNames::PlayButton);
   auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return;
   const engine::Rect r = rect->ScreenRect();

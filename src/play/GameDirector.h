@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "ranking/ScoreDailyRank.h"
@@ -108,15 +109,6 @@ class GameDirector : public engine::Component {
   static std::string HeightResultText(float metres);
 
  private:
-  struct RecordKeys {
-    const char* bestCount;
-    const char* bestHeight;
-    const char* games;
-    const char* totalAnimals;
-    const char* totalMetres;
-  };
-  static const RecordKeys kNormalKeys;
-  static const RecordKeys kSmallKeys;
   static const RecordKeys& KeysOfCurrentMode();
 
   void SaveRecords(int gameScore, const RecordKeys& keys);

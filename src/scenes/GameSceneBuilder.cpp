@@ -29,6 +29,7 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -123,7 +124,7 @@ GameObject* BuildPlatform(Scene& scene, const std::string& name, const std::stri
 }
 
 void BuildCloud(Scene& scene) {
-  GameObject* cloud = scene.CreateGameObject("cloudparticle");
+  GameObject* cloud = scene.CreateGameObject(SceneObjectNames::cloudparticle);
   auto* particles = cloud->AddComponent<engine::ParticleSystem>();
   particles->burstCount = 14;
   particles->duration = 0.1f;
@@ -149,11 +150,11 @@ void BuildCloud(Scene& scene) {
 // The bright and the plain end sound, the confetti that rides at the top of the view, and the
 // point the animals are drawn into on a retry.
 void BuildEndOfGameObjects(Scene& scene, GameObject* cameraObject) {
-  scene.CreateGameObject("KiraSound")->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
-  scene.CreateGameObject("FallSound")->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
-  scene.CreateGameObject("AnimalBlackHole")->transform().localPosition = L::kBlackHolePosition;
+  scene.CreateGameObject(SceneObjectNames::KiraSound)->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
+  scene.CreateGameObject(SceneObjectNames::FallSound)->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
+  scene.CreateGameObject(SceneObjectNames::AnimalBlackHole)->transform().localPosition = L::kBlackHolePosition;
 
-  GameObject* confetti = scene.CreateGameObject("Confetti2D");
+  GameObject* confetti = scene.CreateGameObject(SceneObjectNames::Confetti2D);
   confetti->transform().SetParent(&cameraObject->transform(), false);
   confetti->transform().localPosition = {0, L::kConfettiAboveCamera, -L::kCameraZ};
   auto* particles = confetti->AddComponent<engine::ParticleSystem>();
@@ -261,7 +262,8 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
   AddLeaveAnimation(rotateHold->gameObject(), L::kRotateButtonPos);
   director->ResultObjects = BuildResultCard(canvas, director);
 
-  engine::Button* retry = UiFactory::CreateButton(canvas, "RetryButton", "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
+  engine::Button* retry =
+      UiFactory::CreateButton(canvas, SceneObjectNames::RetryButton, "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
   engine::Text* retryCaption = CaptionOf(retry);
   retryCaption->fontSize = L::kRetryFontSize;
   LocalizeUI::AttachText(retryCaption, "もう一回", "Retry");
@@ -311,7 +313,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   groundMaterial->friction = kPlatformFriction;
   groundMaterial->bounciness = kBounciness;
 
-  GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, kCameraZ};
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = kCameraSize;
@@ -321,13 +323,13 @@ void GameSceneBuilder::Build(Scene& scene) {
   GameObject* daiSmall = BuildPlatform(scene, "daiSmall", "platforms/ground_small.svg", groundMaterial);
   BuildCloud(scene);
 
-  GameObject* generatorObject = scene.CreateGameObject("AnimalGenerator");
+  GameObject* generatorObject = scene.CreateGameObject(SceneObjectNames::AnimalGenerator);
   auto* generator = generatorObject->AddComponent<AnimalGenerator>();
   generatorObject->AddComponent<engine::AudioSource>()->clip = "drop.ogg";
   generatorObject->AddComponent<DesktopControls>();
-  GameObject* directorObject = scene.CreateGameObject("GameDirector");
+  GameObject* directorObject = scene.CreateGameObject(SceneObjectNames::GameDirector);
   auto* director = directorObject->AddComponent<GameDirector>();
-  scene.CreateGameObject("ButtonSound")->AddComponent<engine::AudioSource>()->clip = "button.ogg";
+  scene.CreateGameObject(SceneObjectNames::ButtonSound)->AddComponent<engine::AudioSource>()->clip = "button.ogg";
   BuildEndOfGameObjects(scene, cameraObject);
 
   generator->daiNormal = daiNormal;
@@ -370,18 +372,19 @@ void GameSceneBuilder::Build(Scene& scene) {
   name->outlineWidth = 3;
   director->animalNameText = name;
 
-  engine::Button* rotateTap = ControlButton(canvas, "RotateButton2", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateTap = ControlButton(canvas, SceneObjectNames::RotateButton2, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
   LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
   rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
 
-  engine::Button* rotateHold = ControlButton(canvas, "RotateButtonLongTap", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateHold =
+      ControlButton(canvas, SceneObjectNames::RotateButtonLongTap, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
   LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
   rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
-  engine::Button* change = ControlButton(canvas, "ChangeAnimalButton", kBottomRight, kChangeButtonPos);
+  engine::Button* change = ControlButton(canvas, SceneObjectNames::ChangeAnimalButton, kBottomRight, kChangeButtonPos);
   change->onClick.AddListener([generator] { generator->ChangeButtonPressed(); });
   GameObject& changeObject = change->gameObject();
   // The caption is the button's picture; it sits above the remaining count when one is shown.
