@@ -29,6 +29,8 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SceneObjectNames.h"
 
 using engine::Color;
@@ -254,6 +256,14 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   engine::Image* rule = UiFactory::CreateImage(cardObject, "ResultRule", {kTopCentre, {0, L::kResultRuleY}, {width - 2 * UiStyle::kPadding, 4}},
                                                UiStyle::kTrack, 2);
   rule->raycastTarget = false;
+
+  // Under the card, so it arrives and leaves with the result.
+  engine::Button* boards = UiFactory::CreateButton(cardObject, "ShowLeaderboardButton", "",
+                                                   {kTopCentre, L::kLeaderboardButtonPos, L::kLeaderboardButtonSize},
+                                                   UiStyle::kSecondary);
+  boards->image()->cornerRadius = L::kLeaderboardButtonSize.y / 2;
+  LocalizeUI::AttachText(CaptionOf(boards), "ランキングを見る", "Leaderboard");
+  boards->onClick.AddListener([director] { director->ShowLeaderboardButtonPressed(); });
   return cardObject;
 }
 
@@ -442,4 +452,5 @@ void GameSceneBuilder::Build(Scene& scene) {
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
+  director->playfabLeaderboard = LeaderboardPanelBuilder::Build(canvas);
 }
