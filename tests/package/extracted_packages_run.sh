@@ -28,6 +28,7 @@ server="$root/usr/bin/critter-server"
 [ -x "$game" ] || fail "no game binary in the package"
 [ -x "$server" ] || fail "no server binary in the package"
 [ "$("$server" --version)" = "critter-server $version" ] || fail "server --version: $("$server" --version)"
+"$game" --version | grep -qx "critterstack $version" || fail "game --version: $("$game" --version)"
 
 # The server, on a free loopback port, with the unpacked default configuration.
 "$server" --listen 127.0.0.1:0 --db "sqlite:$work/state/scores.db" >"$work/server.out" 2>"$work/server.err" &
