@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "server/PortProbe.h"
+
 namespace critter_server {
 namespace {
 
@@ -51,6 +53,7 @@ int ScoreServer::Bind(const ListenAddress& address) {
     throw std::runtime_error("plain HTTP is only served on loopback; give --tls-cert and --tls-key to listen on " +
                              address.host);
   }
+  PortProbe::EnsureFree(address);
   bound_ = address;
   bound_.port = http_->Bind(address.host, address.port);
   return bound_.port;
