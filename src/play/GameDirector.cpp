@@ -24,6 +24,8 @@
 #include "play/CameraController.h"
 #include "ranking/KbDailyRankText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
 #include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
 #include "scenes/SceneObjectNames.h"
@@ -157,6 +159,9 @@ void GameDirector::RunGameOverAction() {
     Tween::LocalMoveX(ResultObjects->transform(), 0, kResultSlideSeconds).SetEase(engine::Ease::Linear);
   }
   SetLabel(animalNameText, "");
+  if (!ReadSetting(SettingsKeys::leaderboard_ban) && PlayfabManager::Instance()->successLogin) {
+    PlayfabManager::Instance()->PostScoreToLeaderboardPlayfab(height, score);
+  }
   InputResultLabels();
   if (animalGenerator) {
     if (animalGenerator->CountScoreText) animalGenerator->CountScoreText->SetActive(false);
@@ -321,6 +326,11 @@ void GameDirector::BackTitle() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
   if (!backButton2) return;
   if (auto* fader = backButton2->GetComponent<engine::SceneFader>()) fader->StartTransition();
+}
+
+void GameDirector::ShowLeaderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (playfabLeaderboard) playfabLeaderboard->ShowPlayfabLeaderboard();
 }
 
 bool GameDirector::IsJapanese() { return engine::Device::Current().IsJapanese(); }

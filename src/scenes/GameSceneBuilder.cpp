@@ -16,6 +16,7 @@
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/draw/VectorArt.h"
+#include "engine/services/InstallPaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -28,6 +29,8 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SceneObjectNames.h"
 
 using engine::Color;
@@ -109,7 +112,7 @@ engine::Text* Notice(GameObject* canvas, const std::string& name, const std::str
 
 GameObject* BuildPlatform(Scene& scene, const std::string& name, const std::string& sprite,
                           const std::shared_ptr<engine::PhysicsMaterial2D>& material) {
-  const engine::VectorArt art = engine::VectorArt::Load(std::string(CRITTER_ASSET_DIR) + "/" + sprite);
+  const engine::VectorArt art = engine::VectorArt::Load(engine::InstallPaths::AssetDir() + "/" + sprite);
   GameObject* platform = scene.CreateGameObject(name);
   platform->layer = AnimalTemplates::AnimalLayer();
   platform->transform().localPosition = L::kPlatformPosition;
@@ -253,6 +256,14 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   engine::Image* rule = UiFactory::CreateImage(cardObject, "ResultRule", {kTopCentre, {0, L::kResultRuleY}, {width - 2 * UiStyle::kPadding, 4}},
                                                UiStyle::kTrack, 2);
   rule->raycastTarget = false;
+
+  // Under the card, so it arrives and leaves with the result.
+  engine::Button* boards = UiFactory::CreateButton(cardObject, "ShowLeaderboardButton", "",
+                                                   {kTopCentre, L::kLeaderboardButtonPos, L::kLeaderboardButtonSize},
+                                                   UiStyle::kSecondary);
+  boards->image()->cornerRadius = L::kLeaderboardButtonSize.y / 2;
+  LocalizeUI::AttachText(CaptionOf(boards), "ランキングを見る", "Leaderboard");
+  boards->onClick.AddListener([director] { director->ShowLeaderboardButtonPressed(); });
   return cardObject;
 }
 
@@ -441,4 +452,5 @@ void GameSceneBuilder::Build(Scene& scene) {
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
+  director->playfabLeaderboard = LeaderboardPanelBuilder::Build(canvas);
 }

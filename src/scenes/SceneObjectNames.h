@@ -15,6 +15,7 @@ inline constexpr const char* ButtonSound = "ButtonSound";  // carries the button
 inline constexpr const char* MainSoundScript = "MainSoundScript";  // the background music player
 inline constexpr const char* PlayButton = "PlayButton";
 inline constexpr const char* PlayButton2 = "PlayButton2";  // the fader under the play button
+inline constexpr const char* LeaderboardButton = "LeaderboardButton";
 
 // Game scene.
 inline constexpr const char* AnimalGenerator = "AnimalGenerator";

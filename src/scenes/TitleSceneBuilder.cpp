@@ -23,6 +23,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiStyle.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
 #include "scenes/SceneObjectNames.h"
 #include "title/GroundModeScript.h"
@@ -277,6 +279,12 @@ void TitleSceneBuilder::Build(Scene& scene) {
   engine::Button* setting = Button(canvas, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
                                    UiStyle::kSecondary);
   manager->openSettingButton = &setting->gameObject();
+  engine::Button* leaderboard = Button(canvas, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
+                                       {kBottom, kLeaderboardPos, kSettingSize}, UiStyle::kSecondary);
+  manager->openLeaderBoardButton = &leaderboard->gameObject();
+  leaderboard->onClick.AddListener([ref] {
+    if (ref) ref->LeanderboardButtonPressed();
+  });
   engine::Text* testText = UiFactory::CreateText(canvas, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
   manager->testText = testText;
 
@@ -285,5 +293,6 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
+  manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
 }

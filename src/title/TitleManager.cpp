@@ -14,6 +14,8 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
@@ -38,6 +40,7 @@ void TitleManager::Start() {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
   }
 
+  PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
   FitLayout();
 }
@@ -65,6 +68,12 @@ void TitleManager::ToGameScene() {
   if (GameObject* settings = GameObject::Find(SceneObjectNames::PlayButton2)) {
     if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
   }
+}
+
+void TitleManager::LeanderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (!leaderboardObjects) return;
+  if (auto* view = leaderboardObjects->GetComponent<PlayfabLeaderboardManager>()) view->ShowPlayfabLeaderboard();
 }
 
 void TitleManager::EndWatingLanuchAction() { endWaitingLaunch = true; }

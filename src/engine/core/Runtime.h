@@ -10,6 +10,7 @@ class Device;
 class Engine;
 class HttpClient;
 class MainThreadQueue;
+class PlayerService;
 class Random;
 class SettingsStore;
 struct ApplicationState;
@@ -20,7 +21,8 @@ struct ScreenState;
 
 // The app-wide state of one run: the current engine, the stored settings, the build
 // configuration, the device and its screen, the random generator, the main-thread queue, the
-// default HTTP client, the audio backend, input, the application's flags, haptics and the log.
+// default HTTP client, the audio backend, the player service, input, the application's flags,
+// haptics and the log.
 //
 // The static façades (SettingsStore::Instance, Device::Current, Input::GetKey, Log::Error ...)
 // read and write the current runtime, so game code never holds one. The app makes one at start
@@ -62,6 +64,8 @@ class Runtime {
   void SetHttpClient(HttpClient* client) { httpClient_ = client; }
   AudioBackend* audio() const { return audio_; }
   void SetAudio(AudioBackend* backend) { audio_ = backend; }
+  PlayerService* playerService() const { return playerService_; }
+  void SetPlayerService(PlayerService* service) { playerService_ = service; }
 
  private:
   struct ProcessWide {};
@@ -81,6 +85,7 @@ class Runtime {
   std::unique_ptr<LogState> log_;
   HttpClient* httpClient_ = nullptr;
   AudioBackend* audio_ = nullptr;
+  PlayerService* playerService_ = nullptr;
 };
 
 }  // namespace engine

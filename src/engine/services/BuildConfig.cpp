@@ -7,11 +7,8 @@
 #include <sstream>
 
 #include "engine/core/Runtime.h"
+#include "engine/services/InstallPaths.h"
 #include "engine/services/Log.h"
-
-#ifndef CRITTER_CONFIG_DIR
-#define CRITTER_CONFIG_DIR "config"
-#endif
 
 namespace engine {
 namespace {
@@ -39,7 +36,7 @@ std::string Position(const std::string& text, size_t byte) {
 }  // namespace
 
 std::filesystem::path BuildConfig::DefaultFile() {
-  return std::filesystem::path(CRITTER_CONFIG_DIR) / "default.json";
+  return std::filesystem::path(InstallPaths::ConfigDir()) / "default.json";
 }
 
 std::filesystem::path BuildConfig::UserFile() {
