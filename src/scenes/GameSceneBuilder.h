@@ -82,7 +82,7 @@ class GameSceneBuilder {
   static constexpr float kResultBestSize = 44;
   static constexpr float kResultRankY = -500;
   static constexpr float kResultRankSize = 23;
-  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -615};  // just under the card
+  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -632};  // just under the card
   static constexpr engine::Vec2 kLeaderboardButtonSize{320, 84};
 
   // Clip preview on the end menu (a square that the director stretches to the screen's shape),
@@ -98,8 +98,8 @@ class GameSceneBuilder {
   static constexpr engine::Vec2 kClipCloseButtonPos{285, 590};
   static constexpr engine::Vec2 kClipCloseButtonSize{130, 80};
   static constexpr int kClipCanvasOrder = 10;
-  static constexpr engine::Vec2 kShareButtonPos{-170, -620};  // from the result card's top centre
-  static constexpr engine::Vec2 kReviewButtonPos{90, -620};
+  static constexpr engine::Vec2 kShareButtonPos{-150, -730};  // from the result card's top centre, under the leaderboard button
+  static constexpr engine::Vec2 kReviewButtonPos{110, -730};
   static constexpr engine::Vec2 kCardButtonSize{240, 84};
   static constexpr engine::Vec2 kShareNotePos{0, -330};  // from the top centre
   static constexpr engine::Vec2 kShareNoteSize{690, 140};

@@ -12,6 +12,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Haptics.h"
 #include "engine/services/Random.h"
 #include "engine/device/Screen.h"
@@ -41,8 +42,6 @@ class KbCommonActionTest : public ::testing::Test {
     SettingsStore::SetInstance(SettingsStore::Open(dir));
     engine.scenes().Register("S", [](Scene&) {});
     engine.scenes().LoadNow("S");
-    Haptics::ResetCounts();
-    Application::ClearOpenedUrls();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void UseDevice(const DeviceProfile& p) {
@@ -50,6 +49,7 @@ class KbCommonActionTest : public ::testing::Test {
     Screen::Set(p.screenWidth, p.screenHeight, p.dpi, p.safeArea);
   }
   std::filesystem::path dir;
+  Runtime runtime;
   Engine engine;
 };
 
@@ -119,6 +119,18 @@ TEST_F(KbCommonActionTest, RandomStringsUseTheAlphabetAndTheGameIdIsMadeOnce) {
   ASSERT_TRUE(SettingsStore::Instance().Save());
   SettingsStore::SetInstance(SettingsStore::Open(dir));  // a restart
   EXPECT_EQ(k->GenerateGameID(), id);
+}
+
+// A recording carries the game's seed, so credentials drawn from the seeded generator could be
+// rebuilt by anyone holding one; drawing them must not shift the game's sequence either.
+TEST_F(KbCommonActionTest, RandomStringsIgnoreTheGameSeedAndLeaveItsSequenceAlone) {
+  KbCommonAction* k = KbCommonAction::Instance();
+  Random::Instance().Seed(42);
+  const std::string first = k->GenerateRandomStr(18);
+  const uint32_t gameDraw = Random::Instance().NextUInt32();
+  Random::Instance().Seed(42);
+  EXPECT_NE(k->GenerateRandomStr(18), first);
+  EXPECT_EQ(gameDraw, Random(42).NextUInt32());
 }
 
 TEST_F(KbCommonActionTest, HapticsFollowTheirOwnSwitches) {

@@ -4,21 +4,22 @@
 #include <utility>
 
 #include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace {
-std::optional<std::string> gPending;
+std::optional<std::string>& Pending() { return Runtime::Current().application().pendingScreenshot; }
 }  // namespace
 
 void ScreenCapture::CaptureScreenshot(const std::string& fileName) {
   // Only the last part of the name counts: a capture never lands outside the data folder.
   const std::string leaf = std::filesystem::path(fileName).filename().string();
   if (leaf.empty()) return;
-  gPending = (std::filesystem::path(Application::persistentDataPath()) / leaf).string();
+  Pending() = (std::filesystem::path(Application::persistentDataPath()) / leaf).string();
 }
 
-std::optional<std::string> ScreenCapture::TakePending() { return std::exchange(gPending, std::nullopt); }
+std::optional<std::string> ScreenCapture::TakePending() { return std::exchange(Pending(), std::nullopt); }
 
-bool ScreenCapture::HasPending() { return gPending.has_value(); }
+bool ScreenCapture::HasPending() { return Pending().has_value(); }
 
 }  // namespace engine
