@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "server/players/PlayerService.h"
+
 namespace critter_server {
 namespace {
 
@@ -94,6 +96,38 @@ void ScoreServer::InstallRoutes() {
       accessLog_->Write(req.remote_addr, req.method, req.path, res.status, res.body.size());
     });
   }
+}
+
+void ScoreServer::MountPlayerService(PlayerService& players) {
+  const auto auth = [](const httplib::Request& req) { return req.get_header_value("Authorization"); };
+  http_->Post("/player/login", [&players](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.Login(req.body));
+  });
+  http_->Get("/player/title-data", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.TitleData(auth(req)));
+  });
+  http_->Get("/player/user-data", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.UserData(auth(req)));
+  });
+  http_->Post("/player/statistics", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.PostStatistics(auth(req), req.body));
+  });
+  http_->Post("/player/display-name", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.SetDisplayName(auth(req), req.body));
+  });
+  http_->Get("/player/leaderboard", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.Leaderboard(auth(req), req.params));
+  });
+  http_->Get("/player/leaderboard/around", [&players, auth](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.LeaderboardAround(auth(req), req.params));
+  });
+  http_->Get(R"(/leaderboards/([^/]+))", [&players](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.PublicLeaderboard(req.matches[1], req.params));
+  });
+  http_->Get(R"(/dailybests/([^/]+)/([^/]+))", [&players](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, players.PublicDailyBests(req.matches[1], req.matches[2], req.params));
+  });
+  http_->Get("/", [&players](const httplib::Request&, httplib::Response& res) { Reply(res, players.Page()); });
 }
 
 int ScoreServer::Bind(const ListenAddress& address) {

@@ -14,6 +14,8 @@ class Server;
 
 namespace critter_server {
 
+class PlayerService;
+
 struct TlsFiles {
   std::string certificatePath;
   std::string privateKeyPath;
@@ -34,6 +36,10 @@ class ScoreServer {
   // Serves until Stop(); returns false when it could not serve at all.
   bool Serve();
   void Stop();
+
+  // Adds the player service's routes, the public boards and the page at "/". Call before
+  // Serve(); the service must outlive the server.
+  void MountPlayerService(PlayerService& players);
 
   bool UsesTls() const { return tls_; }
   std::string Url() const;

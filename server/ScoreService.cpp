@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "server/FieldRules.h"
+#include "server/JsonFields.h"
 #include "server/ScoreRecord.h"
 #include "server/SessionToken.h"
 
@@ -28,22 +29,6 @@ ServiceReply Error(int status, const std::string& message) {
 std::optional<std::string> Single(const ScoreService::Params& params, const std::string& key) {
   if (params.count(key) != 1) return std::nullopt;
   return params.find(key)->second;
-}
-
-std::optional<nlohmann::json> ParseObject(const std::string& text) {
-  try {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    if (doc.is_object()) return doc;
-  } catch (const nlohmann::json::exception&) {
-  }
-  return std::nullopt;
-}
-
-// The string value of key, if the object has one.
-std::optional<std::string> StringField(const nlohmann::json& doc, const char* key) {
-  const auto it = doc.find(key);
-  if (it == doc.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 }  // namespace
@@ -91,12 +76,12 @@ ServiceReply ScoreService::Login(const Params& form) {
 }
 
 ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
-  const auto doc = ParseObject(jsonBody);
+  const auto doc = JsonFields::ParseObject(jsonBody);
   if (!doc) return Error(400, "body must be a JSON object");
-  const auto name = StringField(*doc, "name");
-  const auto password = StringField(*doc, "pwd");
-  const auto zoid = StringField(*doc, "zoid");
-  const auto displayName = StringField(*doc, "displayname");
+  const auto name = JsonFields::String(*doc, "name");
+  const auto password = JsonFields::String(*doc, "pwd");
+  const auto zoid = JsonFields::String(*doc, "zoid");
+  const auto displayName = JsonFields::String(*doc, "displayname");
   if (!name || !password || !zoid || !displayName) {
     return Error(400, "name, pwd, zoid and displayname must be strings");
   }
@@ -127,12 +112,12 @@ ServiceReply ScoreService::CreateUpdate(const std::string& authorization,
   const auto account = store_.FindAccountByToken(SessionToken::Hash(*token), oldestValid);
   if (!account) return Error(401, "a valid token is required");
 
-  const auto doc = ParseObject(jsonBody);
+  const auto doc = JsonFields::ParseObject(jsonBody);
   if (!doc) return Error(400, "body must be a JSON object");
-  const auto iv = StringField(*doc, "iv");
-  const auto modeText = StringField(*doc, "mode");
-  const auto zoid = StringField(*doc, "zoid");
-  const auto data = StringField(*doc, "data");
+  const auto iv = JsonFields::String(*doc, "iv");
+  const auto modeText = JsonFields::String(*doc, "mode");
+  const auto zoid = JsonFields::String(*doc, "zoid");
+  const auto data = JsonFields::String(*doc, "data");
   if (!iv || !modeText || !zoid || !data) return Error(400, "iv, mode, zoid and data must be strings");
   const auto mode = FieldRules::ParseMode(*modeText);
   if (!mode) return Error(400, "mode must be normal or small");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <pthread.h>
 #include <string>
@@ -13,6 +14,9 @@
 #include "server/ServerCommandLine.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "server/players/AdminCommand.h"
+#include "server/players/PlayerService.h"
+#include "server/players/SqlitePlayerStore.h"
 
 #ifndef CRITTER_SERVER_DEFAULT_CONFIG
 #define CRITTER_SERVER_DEFAULT_CONFIG "config/server.json"
@@ -34,6 +38,9 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
   using namespace critter_server;
+  if (argc > 1 && std::string(argv[1]) == "admin") {
+    return AdminCommand::Run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+  }
   std::string error;
   const auto line = ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),
                                              CRITTER_SERVER_DEFAULT_CONFIG, &error);
@@ -52,7 +59,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path dbPath(line->sqlitePath);
     if (dbPath.has_parent_path()) std::filesystem::create_directories(dbPath.parent_path());
     SqliteScoreStore store(line->sqlitePath);
+    SqlitePlayerStore playerStore(store.Database());
+    PlayerService players(config, playerStore, store);
     ScoreServer server(config, store, nullptr, line->tls);
+    server.MountPlayerService(players);
     server.Bind(line->listen);
 
     std::thread waiter([&server, stopSignals] {
