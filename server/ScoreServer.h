@@ -7,6 +7,7 @@
 #include "server/AccessLog.h"
 #include "server/ListenAddress.h"
 #include "server/ScoreService.h"
+#include "server/http/RouteTable.h"
 
 namespace httplib {
 class Server;
@@ -14,14 +15,13 @@ class Server;
 
 namespace critter_server {
 
-class PlayerService;
-
 struct TlsFiles {
   std::string certificatePath;
   std::string privateKeyPath;
 };
 
-// The HTTP(S) front of ScoreService: routes, limits, thread pool and access log.
+// The HTTP(S) front of ScoreService: routes, limits, thread pool and access log. Other
+// services add their routes to Routes() before Serve().
 class ScoreServer {
  public:
   ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreService::Clock clock = nullptr,
@@ -37,18 +37,17 @@ class ScoreServer {
   bool Serve();
   void Stop();
 
-  // Adds the player service's routes, the public boards and the page at "/". Call before
-  // Serve(); the service must outlive the server.
-  void MountPlayerService(PlayerService& players);
-
+  RouteTable& Routes() { return routes_; }
   bool UsesTls() const { return tls_; }
   std::string Url() const;
 
  private:
   void InstallRoutes();
+  void InstallTransport();
 
   ServerConfig config_;
   ScoreService service_;
+  RouteTable routes_;
   bool tls_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<AccessLog> accessLog_;

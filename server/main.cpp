@@ -15,6 +15,7 @@
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
 #include "server/players/AdminCommand.h"
+#include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     SqlitePlayerStore playerStore(store.Database());
     PlayerService players(config, playerStore, store);
     ScoreServer server(config, store, nullptr, line->tls);
-    server.MountPlayerService(players);
+    PlayerRoutes::Register(server.Routes(), players);
     server.Bind(line->listen);
 
     std::thread waiter([&server, stopSignals] {

@@ -24,17 +24,13 @@ std::int64_t SystemClock() {
       .count();
 }
 
-ServiceReply Error(int status, const std::string& message) {
-  return ServiceReply{status, nlohmann::json{{"error", message}}.dump(), "application/json"};
-}
-
 ServiceReply Json(const nlohmann::ordered_json& doc) {
   // Every stored text was checked as UTF-8 on the way in; replace keeps a stray byte from
   // turning a listing into a 500.
   return ServiceReply{200, doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json"};
 }
 
-ServiceReply Unauthorized() { return Error(401, "a valid session ticket is required"); }
+ServiceReply Unauthorized() { return ServiceReply::Error(401, "a valid session ticket is required"); }
 
 // The value of a parameter given exactly once; *repeated tells a repeat from an absence.
 std::optional<std::string> Single(const PlayerService::Params& params, const std::string& key, bool* repeated) {
@@ -104,14 +100,14 @@ std::optional<PlayerRecord> PlayerService::Authenticate(const std::string& autho
 
 ServiceReply PlayerService::Login(const std::string& jsonBody) {
   const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  if (!doc) return ServiceReply::Error(400, "body must be a JSON object");
   const auto titleId = JsonFields::String(*doc, "titleId");
   const auto customId = JsonFields::String(*doc, "customId");
   const auto create = doc->find("createAccount");
-  if (!titleId || !customId) return Error(400, "titleId and customId must be strings");
-  if (create != doc->end() && !create->is_boolean()) return Error(400, "createAccount must be true or false");
-  if (*titleId != config_.titleId) return Error(400, "this server does not serve that titleId");
-  if (!PlayerFieldRules::IsCustomId(*customId)) return Error(400, "customId must be 1-100 visible ASCII characters");
+  if (!titleId || !customId) return ServiceReply::Error(400, "titleId and customId must be strings");
+  if (create != doc->end() && !create->is_boolean()) return ServiceReply::Error(400, "createAccount must be true or false");
+  if (*titleId != config_.titleId) return ServiceReply::Error(400, "this server does not serve that titleId");
+  if (!PlayerFieldRules::IsCustomId(*customId)) return ServiceReply::Error(400, "customId must be 1-100 visible ASCII characters");
 
   const std::string ticket = SessionToken::Generate();
   PlayerLogin login;
@@ -122,7 +118,7 @@ ServiceReply PlayerService::Login(const std::string& jsonBody) {
   login.now = clock_();
   login.keepSessions = config_.maxSessionsPerPlayer;
   const auto result = players_.LogIn(login);
-  if (!result) return Error(404, "no player has this customId");
+  if (!result) return ServiceReply::Error(404, "no player has this customId");
   if (result->newlyCreated) index_.AddPlayer(result->player);
   return Json({{"playerId", result->player.playerId}, {"sessionTicket", ticket}, {"newlyCreated", result->newlyCreated}});
 }
@@ -146,10 +142,10 @@ ServiceReply PlayerService::PostStatistics(const std::string& authorization, con
   const auto player = Authenticate(authorization);
   if (!player) return Unauthorized();
   const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  if (!doc) return ServiceReply::Error(400, "body must be a JSON object");
   const auto list = doc->find("statistics");
   if (list == doc->end() || !list->is_array() || list->empty()) {
-    return Error(400, "statistics must be a non-empty array");
+    return ServiceReply::Error(400, "statistics must be a non-empty array");
   }
   const std::int64_t now = clock_();
   std::vector<StatisticPost> posts;
@@ -157,9 +153,9 @@ ServiceReply PlayerService::PostStatistics(const std::string& authorization, con
     // Everything is checked before anything is written: one bad entry refuses the whole post.
     const auto name = item.is_object() ? JsonFields::String(item, "name") : std::nullopt;
     const auto statistic = name ? catalog_.Find(*name) : std::nullopt;
-    if (!statistic) return Error(400, "unknown statistic" + (name ? " " + *name : std::string()));
+    if (!statistic) return ServiceReply::Error(400, "unknown statistic" + (name ? " " + *name : std::string()));
     const auto value = item.contains("value") ? JsonFields::AsInt32(item["value"]) : std::nullopt;
-    if (!value) return Error(400, "the value of " + *name + " must be a 32-bit integer");
+    if (!value) return ServiceReply::Error(400, "the value of " + *name + " must be a 32-bit integer");
     posts.push_back(StatisticPost{*name, catalog_.PeriodOf(*statistic, now), *value});
   }
   index_.Offer(players_.PostStatistics(player->id, posts, now));  // durable before the boards move
@@ -171,8 +167,8 @@ ServiceReply PlayerService::SetDisplayName(const std::string& authorization, con
   if (!player) return Unauthorized();
   const auto doc = JsonFields::ParseObject(jsonBody);
   const auto name = doc ? JsonFields::String(*doc, "displayName") : std::nullopt;
-  if (!name) return Error(400, "displayName must be a string");
-  if (const auto problem = PlayerFieldRules::DisplayNameProblem(*name)) return Error(400, *problem);
+  if (!name) return ServiceReply::Error(400, "displayName must be a string");
+  if (const auto problem = PlayerFieldRules::DisplayNameProblem(*name)) return ServiceReply::Error(400, *problem);
   players_.SetDisplayName(player->id, *name);
   index_.SetDisplayName(player->id, *name);
   return Json({{"displayName", *name}});
@@ -190,10 +186,10 @@ ServiceReply PlayerService::Leaderboard(const std::string& authorization, const 
   if (!Authenticate(authorization)) return Unauthorized();
   std::string error;
   const auto statistic = StatisticOf(query, &error);
-  if (!statistic) return Error(400, error);
+  if (!statistic) return ServiceReply::Error(400, error);
   const auto start = Bounded(query, "start", 0, 0, 1 << 30, &error);
   const auto max = Bounded(query, "max", kMaxTopRows, 1, kMaxTopRows, &error);
-  if (!start || !max) return Error(400, error);
+  if (!start || !max) return ServiceReply::Error(400, error);
   index_.SyncModeration();
   const auto rows = index_.Top(*statistic, *start, static_cast<std::size_t>(*max));
   return Json({{"statistic", catalog_[*statistic].name}, {"entries", Entries(rows, true)}});
@@ -204,9 +200,9 @@ ServiceReply PlayerService::LeaderboardAround(const std::string& authorization, 
   if (!player) return Unauthorized();
   std::string error;
   const auto statistic = StatisticOf(query, &error);
-  if (!statistic) return Error(400, error);
+  if (!statistic) return ServiceReply::Error(400, error);
   const auto max = Bounded(query, "max", kMaxAroundRows, 1, kMaxAroundRows, &error);
-  if (!max) return Error(400, error);
+  if (!max) return ServiceReply::Error(400, error);
   index_.SyncModeration();
   const auto rows = index_.Around(*statistic, player->id, static_cast<std::size_t>(*max));
   return Json({{"statistic", catalog_[*statistic].name}, {"entries", Entries(rows, true)}});
@@ -214,10 +210,10 @@ ServiceReply PlayerService::LeaderboardAround(const std::string& authorization, 
 
 ServiceReply PlayerService::PublicLeaderboard(const std::string& statistic, const Params& query) {
   const auto index = catalog_.Find(statistic);
-  if (!index) return Error(404, "no such leaderboard");
+  if (!index) return ServiceReply::Error(404, "no such leaderboard");
   std::string error;
   const auto top = Bounded(query, "top", kMaxTopRows, 1, kMaxTopRows, &error);
-  if (!top) return Error(400, error);
+  if (!top) return ServiceReply::Error(400, error);
   index_.SyncModeration();
   const auto rows = index_.Top(*index, 0, static_cast<std::size_t>(*top));
   return Json({{"statistic", statistic}, {"entries", Entries(rows, false)}});
@@ -225,10 +221,10 @@ ServiceReply PlayerService::PublicLeaderboard(const std::string& statistic, cons
 
 ServiceReply PlayerService::PublicDailyBests(const std::string& mode, const std::string& kind, const Params& query) {
   const auto scoreMode = FieldRules::ParseMode(mode);
-  if (!scoreMode || (kind != "height" && kind != "count")) return Error(404, "no such daily list");
+  if (!scoreMode || (kind != "height" && kind != "count")) return ServiceReply::Error(404, "no such daily list");
   std::string error;
   const auto top = Bounded(query, "top", kMaxTopRows, 1, kMaxTopRows, &error);
-  if (!top) return Error(400, error);
+  if (!top) return ServiceReply::Error(400, error);
   const std::int64_t now = clock_();
   const auto bests = scores_.LoadDailyTop(ScoreService::DayOf(now), *scoreMode,
                                           kind == "height" ? DailyKind::Height : DailyKind::Count,

@@ -8,8 +8,10 @@
 #include <iostream>
 
 #include "bot/AutoPlayer.h"
+#include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
+#include "app/PanelOpener.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
 #include "engine/core/Application.h"
@@ -31,12 +33,15 @@
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/PlayerService.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/SceneObjectNames.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +99,10 @@ int App::Run() {
     std::cout << CommandLine::HelpText();
     return 0;
   }
+  if (options_.version) {
+    std::cout << "critterstack " << engine::Device::appVersion() << '\n';
+    return 0;
+  }
   if (options_.listDevices) {
     for (const auto& profile : engine::DeviceProfile::All()) std::cout << profile.name << '\n';
     return 0;
@@ -114,6 +123,9 @@ int App::Run() {
   }
   if (!StartInputDrivers()) return 2;
   engine_->scenes().LoadNow(first);
+  if (const PanelOpener::Entry* panel = PanelOpener::Find(options_.openPanel)) {
+    panelOpener_ = std::make_unique<PanelOpener>(*engine_, *panel);
+  }
   if (options_.autoplayGames > 0) {
     AutoPlayer::Options bot;
     bot.games = options_.autoplayGames;
@@ -129,7 +141,7 @@ int App::Run() {
 
 nlohmann::json App::PrintableSettings() {
   // Credentials stay in the private settings file; a terminal or a bug report gets a mask.
-  static const char* const kSecrets[] = {"scoreserverpassword", "zpplayfabid2"};
+  static const char* const kSecrets[] = {SettingsKeys::scoreserverpassword.name, SettingsKeys::zpplayfabid2.name};
   nlohmann::json all = engine::SettingsStore::Instance().AllAsJson();
   for (const char* key : kSecrets) {
     if (all.contains(key)) all[key] = "(hidden)";
@@ -175,7 +187,7 @@ void App::TapTitlePlayButton() {
   // until the fade to the game begins (taps during the title's launch wait are ignored).
   if (engine::SceneManager::ActiveSceneName() != "TitleScene" || engine::SceneFader::IsFading()) return;
   if (engine_->frameCount() % 10 != 0) return;
-  engine::GameObject* button = engine::GameObject::Find("PlayButton");
+  engine::GameObject* button = engine::GameObject::Find(SceneObjectNames::PlayButton);
   auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return;
   const engine::Rect r = rect->ScreenRect();
@@ -186,6 +198,7 @@ void App::TapTitlePlayButton() {
 
 void App::StepFrame() {
   if (replayer_) replayer_->BeforeStep(*engine_);
+  if (panelOpener_) panelOpener_->BeforeStep();
   if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
   engine_->Step();
@@ -211,13 +224,17 @@ void App::StartServices() {
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
   engine::HttpClient::SetDefault(http_.get());
+  playerService_ = std::make_unique<platform::CritterPlayerService>(platform::CritterPlayerService::OptionsFromBuildConfig());
+  engine::PlayerService::SetDefault(playerService_.get());
 }
 
 void App::StopServices() {
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
+  playerService_.reset();
   http_.reset();
   audio_.reset();
 }
@@ -298,6 +315,7 @@ void App::Finish() {
   if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
   autoPlayer_.reset();
+  panelOpener_.reset();
   engine_.reset();
   StopServices();
 }

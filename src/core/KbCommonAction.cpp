@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "core/SettingsKeys.h"
 #include "engine/core/Application.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/device/Device.h"
@@ -48,12 +49,12 @@ void KbCommonAction::Awake() {
 }
 
 void KbCommonAction::ButtonPressedHaptic() {
-  if (SettingsStore::Instance().GetInt("haptic", 1) == 1) engine::Haptics::Play(engine::HapticFeedback::Selection);
+  if (ReadSetting(SettingsKeys::haptic) == 1) engine::Haptics::Play(engine::HapticFeedback::Selection);
 }
 
 void KbCommonAction::HapticAction(int hapticType) {
   if (Device::Current().platform() != RuntimePlatform::IPhonePlayer) return;
-  if (SettingsStore::Instance().GetInt("isUseHaptic", 1) != 1) return;
+  if (ReadSetting(SettingsKeys::isUseHaptic) != 1) return;
   if (hapticType < 0 || hapticType > 7) return;
   engine::Haptics::Play(static_cast<engine::HapticFeedback>(hapticType));
 }
@@ -92,11 +93,10 @@ std::string KbCommonAction::GenerateRandomStr(int length) {
 }
 
 std::string KbCommonAction::GenerateGameID() {
-  auto& store = SettingsStore::Instance();
-  std::string id = store.GetString("gameuserid", "");
+  std::string id = ReadSetting(SettingsKeys::gameuserid);
   if (id.empty()) {
     id = GenerateRandomStr(16);
-    store.SetString("gameuserid", id);
+    WriteSetting(SettingsKeys::gameuserid, id);
   }
   return id;
 }

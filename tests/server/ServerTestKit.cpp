@@ -42,7 +42,7 @@ LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::Se
   playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(store_->Database());
   players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
   server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock);
-  server_->MountPlayerService(*players_);
+  critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
   thread_ = std::thread([this] { server_->Serve(); });
   httplib::Client probe("127.0.0.1", port_);

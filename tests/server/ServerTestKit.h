@@ -14,6 +14,7 @@
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
 
