@@ -5,15 +5,6 @@
 
 namespace critter_server {
 
-std::optional<nlohmann::json> JsonFields::ParseObject(const std::string& text) {
-  try {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    if (doc.is_object()) return doc;
-  } catch (const nlohmann::json::exception&) {
-  }
-  return std::nullopt;
-}
-
 std::optional<std::string> JsonFields::String(const nlohmann::json& doc, const char* key) {
   const auto it = doc.find(key);
   if (it == doc.end() || !it->is_string()) return std::nullopt;

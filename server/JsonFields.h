@@ -7,11 +7,10 @@
 
 namespace critter_server {
 
-// Reading request bodies: JSON objects and their typed fields, with nothing thrown for input
-// a client got wrong.
+// Typed fields of request bodies (parsed by StrictJson), with nothing thrown for input a
+// client got wrong.
 class JsonFields {
  public:
-  static std::optional<nlohmann::json> ParseObject(const std::string& text);
   // The string value of key, if the object has one.
   static std::optional<std::string> String(const nlohmann::json& doc, const char* key);
   // The value when it is an integer from INT32_MIN to INT32_MAX (not 1.0, not "1").

@@ -9,6 +9,7 @@
 #include "server/JsonFields.h"
 #include "server/ScoreRecord.h"
 #include "server/SessionToken.h"
+#include "server/StrictJson.h"
 
 namespace critter_server {
 namespace {
@@ -76,8 +77,8 @@ ServiceReply ScoreService::Login(const Params& form) {
 }
 
 ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
-  const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return Error(400, "body must be a JSON object with each key once");
   const auto name = JsonFields::String(*doc, "name");
   const auto password = JsonFields::String(*doc, "pwd");
   const auto zoid = JsonFields::String(*doc, "zoid");
@@ -88,7 +89,9 @@ ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
   if (!FieldRules::IsAccountName(*name)) return Error(400, "name must be 1-64 letters or digits");
   if (!FieldRules::IsPassword(*password)) return Error(400, "pwd must be 8-128 visible ASCII characters");
   if (!FieldRules::IsZoid(*zoid)) return Error(400, "zoid must be 1-64 letters or digits");
-  if (!FieldRules::IsDisplayName(*displayName)) return Error(400, "displayname is too long");
+  if (!FieldRules::IsDisplayName(*displayName)) {
+    return Error(400, "displayname must be at most 256 bytes without control characters");
+  }
 
   const std::string token = SessionToken::Generate();
   const NewAccount account{*name, *zoid, *displayName, hasher_.Hash(*password)};
@@ -112,8 +115,11 @@ ServiceReply ScoreService::CreateUpdate(const std::string& authorization,
   const auto account = store_.FindAccountByToken(SessionToken::Hash(*token), oldestValid);
   if (!account) return Error(401, "a valid token is required");
 
-  const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return Error(400, "body must be a JSON object with each key once");
+  if (!StrictJson::HasOnlyKeys(*doc, {"iv", "mode", "zoid", "data"})) {
+    return Error(400, "body may hold only iv, mode, zoid and data");
+  }
   const auto iv = JsonFields::String(*doc, "iv");
   const auto modeText = JsonFields::String(*doc, "mode");
   const auto zoid = JsonFields::String(*doc, "zoid");

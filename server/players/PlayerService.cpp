@@ -8,6 +8,7 @@
 #include "server/FieldRules.h"
 #include "server/JsonFields.h"
 #include "server/SessionToken.h"
+#include "server/StrictJson.h"
 #include "server/players/PlayerFieldRules.h"
 #include "server/web/LeaderboardPage.h"
 
@@ -99,8 +100,8 @@ std::optional<PlayerRecord> PlayerService::Authenticate(const std::string& autho
 }
 
 ServiceReply PlayerService::Login(const std::string& jsonBody) {
-  const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return ServiceReply::Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return ServiceReply::Error(400, "body must be a JSON object with each key once");
   const auto titleId = JsonFields::String(*doc, "titleId");
   const auto customId = JsonFields::String(*doc, "customId");
   const auto create = doc->find("createAccount");
@@ -141,8 +142,8 @@ ServiceReply PlayerService::UserData(const std::string& authorization) {
 ServiceReply PlayerService::PostStatistics(const std::string& authorization, const std::string& jsonBody) {
   const auto player = Authenticate(authorization);
   if (!player) return Unauthorized();
-  const auto doc = JsonFields::ParseObject(jsonBody);
-  if (!doc) return ServiceReply::Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return ServiceReply::Error(400, "body must be a JSON object with each key once");
   const auto list = doc->find("statistics");
   if (list == doc->end() || !list->is_array() || list->empty()) {
     return ServiceReply::Error(400, "statistics must be a non-empty array");
@@ -165,7 +166,7 @@ ServiceReply PlayerService::PostStatistics(const std::string& authorization, con
 ServiceReply PlayerService::SetDisplayName(const std::string& authorization, const std::string& jsonBody) {
   const auto player = Authenticate(authorization);
   if (!player) return Unauthorized();
-  const auto doc = JsonFields::ParseObject(jsonBody);
+  const auto doc = StrictJson::ParseObject(jsonBody);
   const auto name = doc ? JsonFields::String(*doc, "displayName") : std::nullopt;
   if (!name) return ServiceReply::Error(400, "displayName must be a string");
   if (const auto problem = PlayerFieldRules::DisplayNameProblem(*name)) return ServiceReply::Error(400, *problem);

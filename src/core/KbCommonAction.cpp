@@ -9,7 +9,7 @@
 #include "engine/device/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Haptics.h"
-#include "engine/services/Random.h"
+#include "engine/services/SecureRandom.h"
 #include "engine/device/Screen.h"
 #include "engine/services/SettingsStore.h"
 
@@ -85,11 +85,9 @@ bool KbCommonAction::isIPhoneMini() {
 }
 
 std::string KbCommonAction::GenerateRandomStr(int length) {
-  std::string out;
-  for (int i = 0; i < length; ++i) {
-    out.push_back(passwordChars[static_cast<size_t>(engine::Random::Instance().Range(0, 62))]);
-  }
-  return out;
+  // Only credentials and ids are made here, so they come from the system's generator: the game's
+  // own generator is seeded from recordings and would let anyone holding one rebuild them.
+  return engine::SecureRandom::RandomStr(length, passwordChars);
 }
 
 std::string KbCommonAction::GenerateGameID() {
