@@ -44,7 +44,6 @@
 #include "engine/services/ClipRecorder.h"
 #include "engine/services/ReviewFlow.h"
 #include "engine/services/ShareSheet.h"
-#include <SDL.h>
 #include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -237,7 +236,7 @@ void App::StartCaptureServices(bool withClipboard) {
   clipOptions.finishOnStop = options_.headless;
   clips_ = std::make_unique<platform::GifClipRecorder>(dataDir_, clipOptions);
   platform::DesktopShareSheet::ClipboardWriter clipboard;
-  if (withClipboard) clipboard = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+  if (withClipboard) clipboard = platform::DesktopShareSheet::SdlClipboard();
   shareSheet_ = std::make_unique<platform::DesktopShareSheet>(std::string{}, std::move(clipboard));
   reviewFlow_ = std::make_unique<platform::DesktopReviewFlow>(
       engine::BuildConfig::Instance().GetString("storePageUrlAndroid", ""));

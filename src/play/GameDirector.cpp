@@ -28,6 +28,7 @@
 #include "ranking/PlayfabManager.h"
 #include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
+#include "records/MetreText.h"
 #include "engine/core/Application.h"
 #include "engine/device/ScreenCapture.h"
 #include "engine/services/BuildConfig.h"
@@ -415,13 +416,7 @@ std::string GameDirector::CountResultText(int count, bool japanese) {
   return std::to_string(count) + (japanese ? " 匹" : "");
 }
 
-std::string GameDirector::HeightNumberText(float metres) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::general, 7);
-  return std::string(buffer, result.ptr);
-}
-
-std::string GameDirector::HeightResultText(float metres) { return HeightNumberText(metres) + " m"; }
+std::string GameDirector::HeightResultText(float metres) { return MetreText::Number(metres) + " m"; }
 
 void GameDirector::InputResultLabels() {
   const RecordKeys& keys = KeysOfCurrentMode();

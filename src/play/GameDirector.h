@@ -141,8 +141,6 @@ class GameDirector : public engine::Component {
   // The result label forms: "12 匹" or "12", and "3.45 m".
   static std::string CountResultText(int count, bool japanese);
   static std::string HeightResultText(float metres);
-  // The height alone, in the same number form ("3.45").
-  static std::string HeightNumberText(float metres);
 
  private:
   static const RecordKeys& KeysOfCurrentMode();

@@ -8,8 +8,8 @@
 #include "engine/services/ClipRecorder.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/ClipPlayer.h"
-#include "play/AnimalGenerator.h"
 #include "scenes/SceneObjectNames.h"
+#include "share/ShareResultSource.h"
 #include "share/ShareTexts.h"
 #include "core/AppLanguage.h"
 #include "core/LocalizeManager.h"
@@ -43,10 +43,11 @@ void KbClipManager::CloseClip() {
 
 void KbClipManager::ClipShare() {
   engine::GameObject* generatorObject = engine::GameObject::Find(SceneObjectNames::AnimalGenerator);
-  auto* generator = generatorObject ? generatorObject->GetComponent<AnimalGenerator>() : nullptr;
-  if (!generator) return;
+  auto* result = generatorObject ? generatorObject->GetComponent<ShareResultSource>() : nullptr;
+  if (!result) return;
   const bool japanese = LocalizeManager::Instance()->language == AppLanguage::Japanese;
-  engine::ClipRecorder::Current().ShareLastClip(ShareTexts::ClipText(generator->score, generator->scoreHeight, japanese));
+  engine::ClipRecorder::Current().ShareLastClip(
+      ShareTexts::ClipText(result->ShareCount(), result->ShareHeightMetres(), japanese));
 }
 
 void KbClipManager::StartPreview() {

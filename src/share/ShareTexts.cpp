@@ -1,10 +1,10 @@
 #include "share/ShareTexts.h"
 
-#include "play/GameDirector.h"
+#include "records/MetreText.h"
 
 std::string ShareTexts::ClipText(int count, float heightMetres, bool japanese) {
   const std::string n = std::to_string(count);
-  const std::string h = GameDirector::HeightNumberText(heightMetres);
+  const std::string h = MetreText::Number(heightMetres);
   if (japanese) return n + "匹で" + h + "mのクリッタースタックを作りました！\n #クリッタースタック #CritterStack";
   return "stacked a " + h + "meter animal tower with " + n + " animals\n #CritterStack";
 }

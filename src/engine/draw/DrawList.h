@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/draw/RasterImage.h"
+#include "engine/core/RasterImage.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/RasterImage.h"
+#include "engine/core/RasterImage.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "platform/services/DesktopShareSheet.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <unistd.h>
@@ -59,6 +60,10 @@ DesktopShareSheet::DesktopShareSheet(std::string picturesDir, ClipboardWriter cl
     : picturesDir_(std::move(picturesDir)), clipboard_(std::move(clipboard)) {}
 
 DesktopShareSheet::~DesktopShareSheet() { worker_.WaitIdle(); }
+
+DesktopShareSheet::ClipboardWriter DesktopShareSheet::SdlClipboard() {
+  return [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+}
 
 std::string DesktopShareSheet::UserPicturesDir() {
   // The user may have moved the folder since the process started.

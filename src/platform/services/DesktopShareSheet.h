@@ -28,6 +28,8 @@ class DesktopShareSheet : public engine::ShareSheet {
   // Blocks until the copies asked for so far are done (tests and shutdown).
   void WaitForCopies() { worker_.WaitIdle(); }
 
+  // The desktop's clipboard, through SDL (needs SDL's video started, as a window has it).
+  static ClipboardWriter SdlClipboard();
   // The user's pictures folder as XDG names it, or ~/Pictures.
   static std::string UserPicturesDir();
   // A file name for a share made now that no file in `folder` has yet.

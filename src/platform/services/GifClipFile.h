@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/draw/RasterImage.h"
+#include "engine/core/RasterImage.h"
 #include "engine/services/ClipRecorder.h"
 
 namespace platform {
