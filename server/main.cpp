@@ -13,10 +13,11 @@
 #include "server/ScoreServer.h"
 #include "server/ServerCommandLine.h"
 #include "server/ServerConfig.h"
+#include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
 
-#ifndef CRITTER_SERVER_DEFAULT_CONFIG
-#define CRITTER_SERVER_DEFAULT_CONFIG "config/server.json"
+#ifndef CRITTER_SERVER_VERSION
+#define CRITTER_SERVER_VERSION "0.0.0"
 #endif
 
 namespace {
@@ -35,9 +36,13 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
   using namespace critter_server;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("critter-server %s\n", CRITTER_SERVER_VERSION);
+    return 0;
+  }
   std::string error;
-  const auto line = ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),
-                                             CRITTER_SERVER_DEFAULT_CONFIG, &error);
+  const auto line = ServerCommandLine::Parse(args, ServerInstallLayout::DefaultConfigFile().string(), &error);
   if (!line) {
     std::fprintf(stderr, "critter-server: %s\n%s\n", error.c_str(), ServerCommandLine::Usage().c_str());
     return kUsageError;
