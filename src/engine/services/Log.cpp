@@ -24,6 +24,15 @@ void Log::Message(std::string_view text) { Write(LogLevel::Message, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+void Log::Always(std::string_view text) {
+  std::lock_guard lock(gSinkMutex);
+  if (gSink) {
+    gSink(LogLevel::Error, text);
+    return;
+  }
+  std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 void Log::SetEnabled(bool enabled) { gEnabled = enabled; }
 bool Log::Enabled() { return gEnabled; }
 

@@ -83,6 +83,11 @@ std::string UtcStamp() {
   return buffer;
 }
 
+SettingsStore::SaveFailureListener& SaveFailureSlot() {
+  static SettingsStore::SaveFailureListener listener;
+  return listener;
+}
+
 std::unique_ptr<SettingsStore>& InstanceSlot() {
   static std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>();
   return store;
@@ -397,6 +402,8 @@ bool SettingsStore::WriteAtomically(const std::string& contents) const {
   return true;
 }
 
+void SettingsStore::SetSaveFailureListener(SaveFailureListener listener) { SaveFailureSlot() = std::move(listener); }
+
 bool SettingsStore::Save() {
   if (!dirty_) return true;
   if (filePath_.empty()) {
@@ -405,11 +412,22 @@ bool SettingsStore::Save() {
   }
   if (saveBlocked_) {
     Log::Error("Settings are not saved: the damaged file " + filePath_.string() + " is still in the way");
+    ReportSaveFailure();
     return false;
   }
-  if (!WriteAtomically(Serialize())) return false;
+  if (!WriteAtomically(Serialize())) {
+    ReportSaveFailure();
+    return false;
+  }
   dirty_ = false;
   return true;
+}
+
+void SettingsStore::ReportSaveFailure() const {
+  // A copy: the listener may replace itself.
+  if (const SaveFailureListener listener = SaveFailureSlot()) {
+    listener(filePath_.parent_path().empty() ? std::filesystem::path(".") : filePath_.parent_path());
+  }
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,9 +57,13 @@ class SettingsStore {
   bool HasKey(const std::string& key) const;
 
   // Writes the file now when anything changed since the last save; a store without changes
-  // touches nothing. Returns false (and logs) when the file could not be written; the changes
-  // stay pending for the next attempt.
+  // touches nothing. Returns false (and logs, and tells the failure listener) when the file could
+  // not be written; the changes stay pending for the next attempt.
   bool Save();
+  // Told the data folder at every failed save, whichever store failed; the game uses it to tell
+  // the player. Pass {} to remove.
+  using SaveFailureListener = std::function<void(const std::filesystem::path& folder)>;
+  static void SetSaveFailureListener(SaveFailureListener listener);
   bool Dirty() const { return dirty_; }
 
   // Every stored value by key, for --print-settings.
@@ -78,6 +83,7 @@ class SettingsStore {
   void SetAside(const std::string& reason);
   void KeepDamagedCopy(const std::vector<std::string>& droppedKeys);
   std::filesystem::path DamagedCopyPath() const;
+  void ReportSaveFailure() const;
   void RemoveStaleTemporaries() const;
   std::string Serialize() const;
   bool WriteAtomically(const std::string& contents) const;
