@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,7 +30,18 @@ sigset_t StopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
+}
+
+// Every open connection is a descriptor; the usual soft limit of 1024 would cap the server far
+// below the connections it can hold.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -52,6 +64,7 @@ int main(int argc, char** argv) {
   const sigset_t stopSignals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseDescriptorLimit();
 
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
@@ -62,8 +75,18 @@ int main(int argc, char** argv) {
     server.Bind(line->listen);
 
     std::thread waiter([&server, stopSignals] {
-      int signal = 0;
-      sigwait(&stopSignals, &signal);
+      for (;;) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal != SIGHUP) break;
+        // A renewed certificate: new connections use it, open ones keep theirs.
+        if (!server.UsesTls()) continue;
+        if (const auto failure = server.ReloadTls()) {
+          std::fprintf(stderr, "critter-server: TLS reload failed, keeping the old pair: %s\n", failure->c_str());
+        } else {
+          std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
+        }
+      }
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());
