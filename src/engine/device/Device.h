@@ -13,6 +13,10 @@ namespace engine {
 // Game-thread only.
 class Device {
  public:
+  // The desktop default profile with the environment's language.
+  Device();
+
+  // The current runtime's device.
   static const Device& Current();
 
   // Makes the profile's facts current. The system language is, in this order: the override set by
