@@ -24,6 +24,7 @@ using engine::Log;
 using engine::SettingsStore;
 
 engine::Ref<KbScoreServerManager> KbScoreServerManager::mInstance;
+bool KbScoreServerManager::failureNoticeGiven = false;
 
 namespace {
 
@@ -149,6 +150,12 @@ std::string KbScoreServerManager::ForLog(std::string_view text) const {
 }
 
 void KbScoreServerManager::LogOutcome(const char* what, const HttpResponse& response) const {
+  if (Failed(response) && !failureNoticeGiven) {
+    failureNoticeGiven = true;
+    const std::string why = response.error.empty() ? "status " + std::to_string(response.status) : response.error;
+    Log::Always("critterstack: the score server at " + BaseUrl() + " failed (" + what + ": " + ForLog(why) +
+                "); daily ranks and score submissions may be missing this run");
+  }
   if (!response.error.empty()) {
     Log::Warning(std::string("KbScoreServerManager: ") + what + " failed: " + response.error);
   } else if (response.status >= 400 || response.status == 0) {
