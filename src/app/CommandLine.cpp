@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -16,11 +17,12 @@ struct Flag {
   std::function<bool(CommandLineOptions&, const std::string&)> apply;
 };
 
+// A finite number: "nan" and "inf" would compare false against every bound and slip past them.
 bool ParseDouble(const std::string& text, double& out) {
   try {
     size_t used = 0;
     out = std::stod(text, &used);
-    return used == text.size();
+    return used == text.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
