@@ -42,6 +42,7 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--open", "clip-preview"}, true},
       {{"--open", "attic"}, false},
       {{"--version"}, true},
+      {{"--headless", "--realtime"}, true},
   };
   for (const auto& c : cases) {
     const auto result = CommandLine::Parse(c.args);
