@@ -18,6 +18,10 @@ class AudioBackend;
 class Engine;
 class HttpClient;
 }
+namespace platform {
+class CritterPushClient;
+class SimulatedTrackingPrompt;
+}  // namespace platform
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
 // frame loop, and what happens at exit (saving, the state dump, the screenshot).
@@ -56,6 +60,8 @@ class App {
   static constexpr double kQuitGraceSeconds = 3.0;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::CritterPushClient> push_;
+  std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;

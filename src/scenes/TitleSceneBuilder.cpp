@@ -24,6 +24,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiStyle.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/TitleServicePanelsBuilder.h"
 #include "title/GroundModeScript.h"
 #include "title/SettingViewDirector.h"
 #include "title/TitleCameraFit.h"
@@ -282,5 +283,7 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
+  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas);
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
+  panels.BindAlert(manager->simpleAlert.get());
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "title/FirebaseManager.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -31,6 +32,7 @@ void TitleManager::Start() {
   Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
 
   LoginScoreServer();
+  FirebaseManager::Instance()->FirebaseFirstAction();
 
   if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
