@@ -13,6 +13,7 @@
 #include "server/ServerCommandLine.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "server/titleservices/TitleServices.h"
 
 #ifndef CRITTER_SERVER_DEFAULT_CONFIG
 #define CRITTER_SERVER_DEFAULT_CONFIG "config/server.json"
@@ -53,11 +54,14 @@ int main(int argc, char** argv) {
     if (dbPath.has_parent_path()) std::filesystem::create_directories(dbPath.parent_path());
     SqliteScoreStore store(line->sqlitePath);
     ScoreServer server(config, store, nullptr, line->tls);
+    TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath), line->sqlitePath);
+    titleServices.Install(server.Routes());
     server.Bind(line->listen);
 
-    std::thread waiter([&server, stopSignals] {
+    std::thread waiter([&server, &titleServices, stopSignals] {
       int signal = 0;
       sigwait(&stopSignals, &signal);
+      titleServices.Stop();
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());

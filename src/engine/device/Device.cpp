@@ -82,6 +82,19 @@ std::string Device::LanguageFromEnvironment() {
   return code.empty() ? "en" : code;
 }
 
-std::string_view Device::appVersion() { return CRITTER_APP_VERSION; }
+namespace {
+// Empty: the build's own version.
+std::string& AppVersionOverride() {
+  static std::string version;
+  return version;
+}
+}  // namespace
+
+std::string_view Device::appVersion() {
+  const std::string& version = AppVersionOverride();
+  return version.empty() ? std::string_view(CRITTER_APP_VERSION) : std::string_view(version);
+}
+
+void Device::SetAppVersion(std::string version) { AppVersionOverride() = std::move(version); }
 
 }  // namespace engine
