@@ -7,6 +7,8 @@
 #include <future>
 #include <stdexcept>
 
+#include "server/PortProbe.h"
+
 namespace critter_server {
 namespace {
 
@@ -106,6 +108,7 @@ int ScoreServer::Bind(const ListenAddress& address) {
     throw std::runtime_error("plain HTTP is only served on loopback; give --tls-cert and --tls-key to listen on " +
                              address.host);
   }
+  PortProbe::EnsureFree(address);
   bound_ = address;
   if (address.port == 0) {
     bound_.port = http_->bind_to_any_port(address.host);

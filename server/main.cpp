@@ -9,14 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "server/PrivateFiles.h"
 #include "server/ScoreServer.h"
 #include "server/ServerCommandLine.h"
 #include "server/ServerConfig.h"
+#include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
 #include "server/titleservices/TitleServices.h"
 
-#ifndef CRITTER_SERVER_DEFAULT_CONFIG
-#define CRITTER_SERVER_DEFAULT_CONFIG "config/server.json"
+#ifndef CRITTER_SERVER_VERSION
+#define CRITTER_SERVER_VERSION "0.0.0"
 #endif
 
 namespace {
@@ -35,9 +37,13 @@ sigset_t StopSignals() {
 
 int main(int argc, char** argv) {
   using namespace critter_server;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::printf("critter-server %s\n", CRITTER_SERVER_VERSION);
+    return 0;
+  }
   std::string error;
-  const auto line = ServerCommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc),
-                                             CRITTER_SERVER_DEFAULT_CONFIG, &error);
+  const auto line = ServerCommandLine::Parse(args, ServerInstallLayout::DefaultConfigFile().string(), &error);
   if (!line) {
     std::fprintf(stderr, "critter-server: %s\n%s\n", error.c_str(), ServerCommandLine::Usage().c_str());
     return kUsageError;
@@ -51,7 +57,7 @@ int main(int argc, char** argv) {
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
     const std::filesystem::path dbPath(line->sqlitePath);
-    if (dbPath.has_parent_path()) std::filesystem::create_directories(dbPath.parent_path());
+    if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
     SqliteScoreStore store(line->sqlitePath);
     ScoreServer server(config, store, nullptr, line->tls);
     TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath), line->sqlitePath);

@@ -12,11 +12,13 @@
 class AutoPlayer;
 class InputRecorder;
 class InputReplayer;
+class PanelOpener;
 
 namespace engine {
 class AudioBackend;
 class Engine;
 class HttpClient;
+class PlayerService;
 }
 namespace platform {
 class CritterPushClient;
@@ -62,10 +64,12 @@ class App {
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<platform::CritterPushClient> push_;
   std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
+  std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

@@ -4,10 +4,11 @@
 #include "engine/device/Haptics.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "play/GameDirector.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 
-void AnimalController::Start() { gameDirector = GameObject::Find("GameDirector"); }
+void AnimalController::Start() { gameDirector = GameObject::Find(SceneObjectNames::GameDirector); }
 
 void AnimalController::OnCollisionEnter2D(const engine::Collision2D& collision) {
   // Deliberately ignores the player's button-haptics switch: this is feedback from the tower.

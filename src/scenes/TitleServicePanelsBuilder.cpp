@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiStyle.h"
+#include "scenes/SceneObjectNames.h"
 #include "title/ATTDialogManager.h"
 #include "title/GoyoubouManager.h"
 #include "title/JsonSetting.h"
@@ -133,7 +134,7 @@ GoyoubouManager* BuildFeedback(GameObject* canvas) {
   return form;
 }
 
-NewsManager* BuildNews(GameObject* canvas) {
+NewsManager* BuildNews(GameObject* canvas, engine::Button** consentButton) {
   KbPopUp* popUp = KbPanelFactory::CreatePopUp(canvas, "NewsView", L::kNewsCardSize);
   GameObject* card = popUp->contents.get();
   auto* news = popUp->gameObject().AddComponent<NewsManager>();
@@ -144,6 +145,9 @@ NewsManager* BuildNews(GameObject* canvas) {
   body->alignment = engine::TextAlign::UpperLeft;
   body->color = UiStyle::kText;
   LocalizeUI::AttachText(body, kNewsJp, kNewsEn);
+  *consentButton = LocalizedButton(card, SceneObjectNames::ConsentButton, "トラッキングについて", "About tracking",
+                                   {{0.5f, 0}, L::kConsentButtonPos, L::kConsentButtonSize}, UiStyle::kSecondary);
+  (*consentButton)->image()->cornerRadius = L::kConsentButtonSize.y / 2;
   return news;
 }
 
@@ -171,7 +175,7 @@ GameObject* Sample(GameObject* card, const std::string& name, const std::string&
   return &sample->gameObject();
 }
 
-void BuildConsent(GameObject* canvas) {
+ATTDialogManager* BuildConsent(GameObject* canvas) {
   KbPopUp* popUp = KbPanelFactory::CreatePopUp(canvas, "ATTDescriptionView", L::kConsentCardSize);
   // The explanation brings its own cards, one per language; the factory's empty card stays hidden.
   GameObject* root = &popUp->gameObject();
@@ -183,6 +187,7 @@ void BuildConsent(GameObject* canvas) {
   manager->dialogSample = Sample(jp, "DialogSample", "ui/att_prompt_sample.svg");
   manager->dialogSampleOrange = Sample(jp, "DialogSampleOrange", "ui/att_prompt_sample_orange.svg");
   popUp->contents = jp;
+  return manager;
 }
 
 }  // namespace
@@ -191,12 +196,16 @@ TitleServicePanelsBuilder::Panels TitleServicePanelsBuilder::Build(engine::Scene
   Panels panels;
   panels.versionCheck = scene.CreateGameObject("JsonSetting")->AddComponent<JsonSetting>();
 
-  NewsManager* news = BuildNews(canvas);
+  engine::Button* consentButton = nullptr;
+  NewsManager* news = BuildNews(canvas, &consentButton);
   panels.feedback = BuildFeedback(canvas);
-  Bind(CornerButton(canvas, "NewsButton", -375 + kCornerButtonInsetX, "お知らせ", "News"), news, &NewsManager::Show);
-  Bind(CornerButton(canvas, "FeedbackButton", 375 - kCornerButtonInsetX, "ご意見", "Feedback"), panels.feedback,
-       &GoyoubouManager::ShowAction);
-  BuildConsent(canvas);
+  Bind(CornerButton(canvas, SceneObjectNames::NewsButton, -375 + kCornerButtonInsetX, "お知らせ", "News"), news,
+       &NewsManager::Show);
+  Bind(CornerButton(canvas, SceneObjectNames::FeedbackButton, 375 - kCornerButtonInsetX, "ご意見", "Feedback"),
+       panels.feedback, &GoyoubouManager::ShowAction);
+  // Built last, so the explanation opens over the news card it can be reached from.
+  ATTDialogManager* consent = BuildConsent(canvas);
+  Bind(consentButton, consent, &ATTDialogManager::ShowMyATTDescriptionView);
   return panels;
 }
 

@@ -40,7 +40,9 @@ class TitleServicePanelsBuilder {
   // News card.
   static constexpr engine::Vec2 kNewsCardSize{660, 820};
   static constexpr engine::Vec2 kNewsBodyPos{0, -430};
-  static constexpr engine::Vec2 kNewsBodySize{580, 600};
+  static constexpr engine::Vec2 kNewsBodySize{580, 560};
+  static constexpr engine::Vec2 kConsentButtonPos{0, 80};  // from the bottom centre
+  static constexpr engine::Vec2 kConsentButtonSize{340, 80};
 
   // Consent explanation card.
   static constexpr engine::Vec2 kConsentCardSize{640, 1000};

@@ -1,12 +1,12 @@
 #include "title/ATTDialogManager.h"
 
+#include "core/SettingsKeys.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
 #include "engine/device/Device.h"
 #include "engine/services/Log.h"
-#include "engine/services/SettingsStore.h"
 #include "engine/services/TrackingAuthorization.h"
 
 namespace {
@@ -24,7 +24,7 @@ void ATTDialogManager::PrepareContents() {
   auto* popUp = gameObject().GetComponent<KbPopUp>();
   if (LocalizeManager::Instance()->language == AppLanguage::Japanese) {
     if (popUp) popUp->contents = attObjectJp;
-    const bool early = engine::SettingsStore::Instance().GetInt("PlayCount", 0) < kOrangeSamplePlayCount;
+    const bool early = ReadSetting(SettingsKeys::PlayCount) < kOrangeSamplePlayCount;
     if (dialogSample) dialogSample->SetActive(early);
     if (dialogSampleOrange) dialogSampleOrange->SetActive(!early);
     return;

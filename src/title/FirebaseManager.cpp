@@ -1,13 +1,12 @@
 #include "title/FirebaseManager.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
 #include "engine/services/Log.h"
-#include "engine/services/SettingsStore.h"
 #include "title/PushNoteView.h"
 
 using engine::PushDependencyStatus;
-using engine::SettingsStore;
 
 engine::Ref<FirebaseManager> FirebaseManager::mInstance;
 
@@ -50,9 +49,8 @@ void FirebaseManager::FirebaseSetting() {
   engine::PushNotifications& push = engine::PushNotifications::Current();
   bool firstIPhoneLaunch = false;
   if (engine::Device::Current().platform() == engine::RuntimePlatform::IPhonePlayer) {
-    SettingsStore& store = SettingsStore::Instance();
-    const int launches = store.GetInt("FirebaseLaunch", 0);
-    store.SetInt("FirebaseLaunch", launches + 1);
+    const int launches = ReadSetting(SettingsKeys::FirebaseLaunch);
+    WriteSetting(SettingsKeys::FirebaseLaunch, launches + 1);
     firstIPhoneLaunch = launches <= 0;
     if (!firstIPhoneLaunch) push.SetTokenRegistrationOnInitEnabled(true);
   }
@@ -82,7 +80,7 @@ void FirebaseManager::OnDependencies(PushDependencyStatus status, bool firstIPho
 }
 
 void FirebaseManager::OnTokenReceived(const std::string&, const std::string& token) {
-  SettingsStore::Instance().SetString("FirebaseToken", token);
+  WriteSetting(SettingsKeys::FirebaseToken, token);
   // The token is a credential of this install: say that it came, never what it is.
   engine::Log::Message("Received registration token");
 }

@@ -9,6 +9,7 @@
 #include "engine/device/HostFacts.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/WebRequest.h"
 #include "engine/services/Log.h"
 
 void GoyoubouManager::Start() {

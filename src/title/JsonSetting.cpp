@@ -1,5 +1,6 @@
 #include "title/JsonSetting.h"
 
+#include "core/SettingsKeys.h"
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,11 +12,9 @@
 #include "engine/device/Device.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/WebRequest.h"
 #include "engine/services/Log.h"
-#include "engine/services/SettingsStore.h"
 #include "title/TitleManager.h"
-
-using engine::SettingsStore;
 
 namespace {
 
@@ -70,18 +69,17 @@ void JsonSetting::Apply(const Item& item, float build) {
   const bool ios = engine::Device::Current().platform() == engine::RuntimePlatform::IPhonePlayer;
   const float required = ios ? item.require_v_ios : item.require_v_android;
   const float latest = ios ? item.latest_v_ios : item.latest_v_android;
-  SettingsStore& store = SettingsStore::Instance();
   if (IsOlder(build, required)) {
-    store.SetInt("RequireUpdate", 1);
-    store.SetBool("latestversion", false);
-    store.SetBool("latestVersionJsonSetting", false);
+    WriteSetting(SettingsKeys::RequireUpdate, 1);
+    WriteSetting(SettingsKeys::latestversion, false);
+    WriteSetting(SettingsKeys::latestVersionJsonSetting, false);
     ShowRequireUpdateAlert();
     return;
   }
-  store.SetInt("RequireUpdate", 0);
-  store.SetBool("latestversion", true);
+  WriteSetting(SettingsKeys::RequireUpdate, 0);
+  WriteSetting(SettingsKeys::latestversion, true);
   const bool behind = IsOlder(build, latest);
-  store.SetBool("latestVersionJsonSetting", !behind);
+  WriteSetting(SettingsKeys::latestVersionJsonSetting, !behind);
   if (behind) ShowAlert();
 }
 

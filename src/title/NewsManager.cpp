@@ -1,9 +1,9 @@
 #include "title/NewsManager.h"
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "engine/core/GameObject.h"
-#include "engine/services/SettingsStore.h"
 
 void NewsManager::Show() {
   auto* popUp = gameObject().GetComponent<KbPopUp>();
@@ -16,7 +16,7 @@ void NewsManager::Show() {
 }
 
 void NewsManager::CloseButtonPressed() {
-  engine::SettingsStore::Instance().SetInt("news", 1);
+  WriteSetting(SettingsKeys::news, 1);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   if (auto* popUp = gameObject().GetComponent<KbPopUp>()) popUp->Close();
 }

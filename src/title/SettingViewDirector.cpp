@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
@@ -16,6 +17,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -42,7 +44,7 @@ double RoundToHundredths(float metres) {
 }
 
 void PlayButtonSound() {
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
 }
@@ -73,9 +75,8 @@ void SettingViewDirector::ShowButtonPressed() {
   SetHapticButton();
   KbCommonAction::Instance()->ButtonPressedHaptic();
 
-  SettingsStore& settings = SettingsStore::Instance();
-  if (bgmVolumeSlider) bgmVolumeSlider->SetValue(settings.GetFloat("BGMVolume", 1.0f) * kSliderSteps);
-  if (soundVolumeSlider) soundVolumeSlider->SetValue(settings.GetFloat("SoundVolume", 1.0f) * kSliderSteps);
+  if (bgmVolumeSlider) bgmVolumeSlider->SetValue(ReadSetting(SettingsKeys::BGMVolume) * kSliderSteps);
+  if (soundVolumeSlider) soundVolumeSlider->SetValue(ReadSetting(SettingsKeys::SoundVolume) * kSliderSteps);
 
   if (auto* popUp = GetComponent<KbPopUp>()) {
     if (KbCommonAction::Instance()->GetScreenTateYokoRation() < kTabletRatio) {
@@ -93,30 +94,27 @@ void SettingViewDirector::CloseView() {
 }
 
 void SettingViewDirector::HapticButtonPressed() {
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("haptic", 1) == 1) {
-    settings.SetInt("haptic", 0);
+  if (ReadSetting(SettingsKeys::haptic) == 1) {
+    WriteSetting(SettingsKeys::haptic, 0);
   } else {
-    settings.SetInt("haptic", 1);
+    WriteSetting(SettingsKeys::haptic, 1);
     KbCommonAction::Instance()->ButtonPressedHaptic();
   }
-  settings.Save();
+  SettingsStore::Instance().Save();
   SetHapticButton();
 }
 
 void SettingViewDirector::RotateSelectButton1Pressed() {
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("RotateModeSelect", 1) <= 1) return;
-  settings.SetInt("RotateModeSelect", 1);
+  if (ReadSetting(SettingsKeys::RotateModeSelect) <= 1) return;
+  WriteSetting(SettingsKeys::RotateModeSelect, 1);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   MarkRotateButtons(rotateModeSelectButton1.get(), rotateModeSelectButton2.get(), true);
 }
 
 void SettingViewDirector::RotateSelectButton2Pressed() {
   // Unlike button 1, only an exact 2 counts as already chosen here.
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("RotateModeSelect", 1) == 2) return;
-  settings.SetInt("RotateModeSelect", 2);
+  if (ReadSetting(SettingsKeys::RotateModeSelect) == 2) return;
+  WriteSetting(SettingsKeys::RotateModeSelect, 2);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   MarkRotateButtons(rotateModeSelectButton2.get(), rotateModeSelectButton1.get(), true);
 }
@@ -132,26 +130,25 @@ void SettingViewDirector::ToGroundSettingScene() { engine::SceneManager::LoadSce
 
 void SettingViewDirector::BGMVolumeChanged(float volume) {
   const float stored = volume / kSliderSteps;
-  if (GameObject* music = GameObject::Find("MainSoundScript")) {
+  if (GameObject* music = GameObject::Find(SceneObjectNames::MainSoundScript)) {
     if (auto* source = music->GetComponent<engine::AudioSource>()) source->volume = stored;
   }
-  SettingsStore::Instance().SetFloat("BGMVolume", stored);
+  WriteSetting(SettingsKeys::BGMVolume, stored);
   KbCommonAction::Instance()->ButtonPressedHaptic();
 }
 
 void SettingViewDirector::SoundVolumeChanged(float volume) {
-  SettingsStore::Instance().SetFloat("SoundVolume", volume / kSliderSteps);
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  WriteSetting(SettingsKeys::SoundVolume, volume / kSliderSteps);
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* adjuster = sound->GetComponent<SoundVolumeAdjuster>()) adjuster->Adust();
   }
   KbCommonAction::Instance()->ButtonPressedHaptic();
 }
 
 void SettingViewDirector::InputRecordText() {
-  const SettingsStore& settings = SettingsStore::Instance();
-  const int best = settings.GetInt("highscorekey_new", 0);
-  const float height = settings.GetFloat("highscorekeyheight", 0.0f);
-  const int previous = settings.GetInt("highscorekey", 0);
+  const int best = ReadSetting(SettingsKeys::highscorekey_new);
+  const float height = ReadSetting(SettingsKeys::highscorekeyheight);
+  const int previous = ReadSetting(SettingsKeys::highscorekey);
   if (recordScoreText) {
     recordScoreText->text = std::to_string(best) + (IsJapanese() ? "匹, " : ", ") + General(height) + "m";
   }
@@ -159,10 +156,9 @@ void SettingViewDirector::InputRecordText() {
 }
 
 void SettingViewDirector::InputTotalAinmalText() {
-  const SettingsStore& settings = SettingsStore::Instance();
-  const int games = settings.GetInt("playcount_new", 0);
-  const int animals = settings.GetInt("total_animal_count", 0);
-  const double metres = RoundToHundredths(settings.GetFloat("total_animal_height", 0.0f));
+  const int games = ReadSetting(SettingsKeys::playcount_new);
+  const int animals = ReadSetting(SettingsKeys::total_animal_count);
+  const double metres = RoundToHundredths(ReadSetting(SettingsKeys::total_animal_height));
   const bool japanese = IsJapanese();
   if (totalTitleText) totalTitleText->text = "Total  " + std::to_string(games) + (japanese ? "回" : "");
   if (totalCountAnimalText) totalCountAnimalText->text = std::to_string(animals) + (japanese ? "匹" : "");
@@ -170,7 +166,7 @@ void SettingViewDirector::InputTotalAinmalText() {
 }
 
 void SettingViewDirector::SettingRotateModeButtons() {
-  if (SettingsStore::Instance().GetInt("RotateModeSelect", 1) <= 1) {
+  if (ReadSetting(SettingsKeys::RotateModeSelect) <= 1) {
     MarkRotateButtons(rotateModeSelectButton1.get(), rotateModeSelectButton2.get(), false);
   } else {
     MarkRotateButtons(rotateModeSelectButton2.get(), rotateModeSelectButton1.get(), false);
@@ -178,7 +174,7 @@ void SettingViewDirector::SettingRotateModeButtons() {
 }
 
 void SettingViewDirector::SetHapticButton() {
-  if (hapticNoImage) hapticNoImage->SetActive(SettingsStore::Instance().GetInt("haptic", 1) != 1);
+  if (hapticNoImage) hapticNoImage->SetActive(ReadSetting(SettingsKeys::haptic) != 1);
 }
 
 void SettingViewDirector::MarkRotateButtons(GameObject* chosen, GameObject* other, bool animate) {

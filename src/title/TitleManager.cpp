@@ -1,5 +1,6 @@
 #include "title/TitleManager.h"
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
 #include "core/LocalizeManager.h"
@@ -14,6 +15,9 @@
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
 #include "title/FirebaseManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -34,10 +38,11 @@ void TitleManager::Start() {
   LoginScoreServer();
   FirebaseManager::Instance()->FirebaseFirstAction();
 
-  if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
+  if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
   }
 
+  PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
   FitLayout();
 }
@@ -51,7 +56,7 @@ void TitleManager::Update() {
 
 void TitleManager::ToGameScene() {
   // The update check comes first, so a blocked build shows the alert even during the launch wait.
-  if (SettingsStore::Instance().GetBool("requireupdate", false)) {
+  if (ReadSetting(SettingsKeys::requireupdate)) {
     ShowAlert();
     return;
   }
@@ -59,12 +64,18 @@ void TitleManager::ToGameScene() {
 
   performingTransition = true;
   KbCommonAction::Instance()->ButtonPressedHaptic();
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
-  if (GameObject* settings = GameObject::Find("PlayButton2")) {
+  if (GameObject* settings = GameObject::Find(SceneObjectNames::PlayButton2)) {
     if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
   }
+}
+
+void TitleManager::LeanderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (!leaderboardObjects) return;
+  if (auto* view = leaderboardObjects->GetComponent<PlayfabLeaderboardManager>()) view->ShowPlayfabLeaderboard();
 }
 
 void TitleManager::EndWatingLanuchAction() { endWaitingLaunch = true; }

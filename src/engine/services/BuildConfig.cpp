@@ -6,11 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/services/InstallPaths.h"
 #include "engine/services/Log.h"
-
-#ifndef CRITTER_CONFIG_DIR
-#define CRITTER_CONFIG_DIR "config"
-#endif
 
 namespace engine {
 namespace {
@@ -43,7 +40,7 @@ BuildConfig& Slot() {
 }  // namespace
 
 std::filesystem::path BuildConfig::DefaultFile() {
-  return std::filesystem::path(CRITTER_CONFIG_DIR) / "default.json";
+  return std::filesystem::path(InstallPaths::ConfigDir()) / "default.json";
 }
 
 std::filesystem::path BuildConfig::UserFile() {
