@@ -152,13 +152,13 @@ NewsManager* BuildNews(GameObject* canvas, engine::Button** consentButton) {
 }
 
 GameObject* ConsentCard(GameObject* parent, const std::string& name, const std::string& artwork,
-                        ATTDialogManager* manager, const std::string& nextLabel) {
+                        ATTDialogManager* manager, const std::string& nextName, const std::string& nextLabel) {
   engine::Image* card = UiFactory::CreatePanel(parent, name, {{0.5f, 0.5f}, {0, 0}, L::kConsentCardSize});
   GameObject* root = &card->gameObject();
   engine::Image* picture = UiFactory::CreateImage(root, "Artwork", {kTop, L::kArtworkPos, L::kArtworkSize});
   picture->sprite = artwork;
   picture->raycastTarget = false;
-  engine::Button* next = UiFactory::CreateButton(root, "NextButton", nextLabel, {kTop, L::kNextPos, L::kNextSize},
+  engine::Button* next = UiFactory::CreateButton(root, nextName, nextLabel, {kTop, L::kNextPos, L::kNextSize},
                                                  UiStyle::kPrimary);
   next->image()->cornerRadius = L::kNextSize.y / 2;
   Bind(next, manager, &ATTDialogManager::NextButtonPressed);
@@ -180,8 +180,8 @@ ATTDialogManager* BuildConsent(GameObject* canvas) {
   // The explanation brings its own cards, one per language; the factory's empty card stays hidden.
   GameObject* root = &popUp->gameObject();
   auto* manager = root->AddComponent<ATTDialogManager>();
-  GameObject* jp = ConsentCard(root, "ATTContentsJp", "ui/att_explain_ja.svg", manager, "次へ");
-  GameObject* en = ConsentCard(root, "ATTContentsEn", "ui/att_explain_en.svg", manager, "Next");
+  GameObject* jp = ConsentCard(root, "ATTContentsJp", "ui/att_explain_ja.svg", manager, "ATTNextButtonJp", "次へ");
+  GameObject* en = ConsentCard(root, "ATTContentsEn", "ui/att_explain_en.svg", manager, "ATTNextButtonEn", "Next");
   manager->attObjectJp = jp;
   manager->attObjectEn = en;
   manager->dialogSample = Sample(jp, "DialogSample", "ui/att_prompt_sample.svg");
