@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,18 @@ sigset_t StopSignals() {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
+}
+
+// Every open connection is a descriptor; the usual soft limit of 1024 would cap the server far
+// below the connections it can hold.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -53,6 +65,7 @@ int main(int argc, char** argv) {
   const sigset_t stopSignals = StopSignals();
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseDescriptorLimit();
 
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
@@ -65,8 +78,18 @@ int main(int argc, char** argv) {
     server.Bind(line->listen);
 
     std::thread waiter([&server, &titleServices, stopSignals] {
-      int signal = 0;
-      sigwait(&stopSignals, &signal);
+      for (;;) {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        if (signal != SIGHUP) break;
+        // A renewed certificate: new connections use it, open ones keep theirs.
+        if (!server.UsesTls()) continue;
+        if (const auto failure = server.ReloadTls()) {
+          std::fprintf(stderr, "critter-server: TLS reload failed, keeping the old pair: %s\n", failure->c_str());
+        } else {
+          std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
+        }
+      }
       titleServices.Stop();
       server.Stop();
     });

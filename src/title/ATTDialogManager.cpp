@@ -9,15 +9,6 @@
 #include "engine/services/Log.h"
 #include "engine/services/TrackingAuthorization.h"
 
-namespace {
-
-bool openedThisRun = false;
-
-}  // namespace
-
-bool ATTDialogManager::OpenedThisRun() { return openedThisRun; }
-void ATTDialogManager::ForgetOpenedThisRun() { openedThisRun = false; }
-
 void ATTDialogManager::Awake() { PrepareContents(); }
 
 void ATTDialogManager::PrepareContents() {
@@ -35,9 +26,10 @@ void ATTDialogManager::PrepareContents() {
 void ATTDialogManager::Start() {
   // Only iPhones ask; the explanation comes first, once a run, until the player has answered.
   if (engine::Device::Current().platform() != engine::RuntimePlatform::IPhonePlayer) return;
-  if (openedThisRun) return;
+  KbCommonAction* common = KbCommonAction::Instance();
+  if (common->attExplanationShown) return;
   if (engine::TrackingAuthorization::Current().Status() != engine::TrackingStatus::NotDetermined) return;
-  openedThisRun = true;
+  common->attExplanationShown = true;
   ShowMyATTDescriptionView();
 }
 

@@ -26,10 +26,6 @@ class ATTDialogManager : public engine::Component {
   void ShowNativeATTDialog();
   void ShowNativeATTDialogDelay(float duration);
 
-  // Whether the explanation opened by itself in this run (it does so at most once a run).
-  static bool OpenedThisRun();
-  static void ForgetOpenedThisRun();
-
  private:
   void PrepareContents();
 };

@@ -41,12 +41,8 @@ constexpr const char* kUpdateEn = "Please update to the latest version.";
 class TitleServicesTest : public TitleSceneTest {
  protected:
   void TearDown() override {
+    // The client goes before the runtime that points at it.
     engine::HttpClient::SetDefault(nullptr);
-    engine::PushNotifications::SetCurrent(nullptr);
-    engine::TrackingAuthorization::SetCurrent(nullptr);
-    engine::Device::SetAppVersion("");
-    ATTDialogManager::ForgetOpenedThisRun();
-    engine::Log::SetSink(nullptr);
     http_.reset();
     TitleSceneTest::TearDown();
     server_.reset();
@@ -333,12 +329,6 @@ class ConsentTest : public TitleSceneTest {
   void SetUp() override {
     TitleSceneTest::SetUp();
     engine::TrackingAuthorization::SetCurrent(&prompt_);
-    ATTDialogManager::ForgetOpenedThisRun();
-  }
-  void TearDown() override {
-    engine::TrackingAuthorization::SetCurrent(nullptr);
-    ATTDialogManager::ForgetOpenedThisRun();
-    TitleSceneTest::TearDown();
   }
   static ATTDialogManager* Manager() { return Get<ATTDialogManager>("ATTDescriptionView"); }
   static bool ExplanationOpen() {
@@ -379,7 +369,6 @@ TEST_F(ConsentTest, OpensOnceOnIPhonesUntilThePromptIsAnswered) {
   RunFor(0.3);
   EXPECT_FALSE(ExplanationOpen());
 
-  ATTDialogManager::ForgetOpenedThisRun();  // a new run of the app
   BootTitle(Options{"iphone-x", "en"});
   RunFor(0.3);
   ASSERT_TRUE(ExplanationOpen());
@@ -392,7 +381,6 @@ TEST_F(ConsentTest, OpensOnceOnIPhonesUntilThePromptIsAnswered) {
   EXPECT_EQ(engine::GameObject::Find(platform::SimulatedTrackingPrompt::kCanvasName), nullptr);
   EXPECT_EQ(prompt_.Status(), engine::TrackingStatus::Denied);
 
-  ATTDialogManager::ForgetOpenedThisRun();
   BootTitle(Options{"iphone-x", "en"});
   RunFor(0.3);
   EXPECT_FALSE(ExplanationOpen());
@@ -401,7 +389,6 @@ TEST_F(ConsentTest, OpensOnceOnIPhonesUntilThePromptIsAnswered) {
 TEST_F(ConsentTest, NeverOpensByItselfOnOtherProfiles) {
   for (const char* device : {"desktop", "android-2400"}) {
     engine::SettingsStore::SetInstance(nullptr);
-    ATTDialogManager::ForgetOpenedThisRun();
     BootTitle(Options{device, "en"});
     RunFor(0.3);
     EXPECT_FALSE(ExplanationOpen()) << device;
@@ -438,10 +425,6 @@ class PushSetupTest : public TitleSceneTest {
   void SetUp() override {
     TitleSceneTest::SetUp();
     engine::SettingsStore::SetInstance(nullptr);
-  }
-  void TearDown() override {
-    engine::PushNotifications::SetCurrent(nullptr);
-    TitleSceneTest::TearDown();
   }
   // A new run of the app: a fresh client and engine, the stored settings kept.
   RecordingPush& Run(const char* device) {
@@ -556,6 +539,7 @@ TEST_F(PushClientTest, AMessageSentByTheOperatorArrivesAndIsShown) {
   const auto file = std::filesystem::path(dir_.path()) / "push-install.json";
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::group_all,
             std::filesystem::perms::none);
+  engine::Log::SetSink(nullptr);  // `messages` ends with this test body
 }
 
 TEST_F(PushClientTest, AServerThatIsAwayIsRetriedWithGrowingPauses) {

@@ -13,6 +13,10 @@ namespace engine {
 // Game-thread only.
 class Device {
  public:
+  // The desktop default profile with the environment's language.
+  Device();
+
+  // The current runtime's device.
   static const Device& Current();
 
   // Makes the profile's facts current. The system language is, in this order: the override set by
@@ -48,6 +52,7 @@ class Device {
   DeviceProfile profile_;
   std::string language_;
   std::string languageOverride_;
+  std::string appVersionOverride_;  // empty: the build's own version
 };
 
 }  // namespace engine

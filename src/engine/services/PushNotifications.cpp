@@ -1,5 +1,7 @@
 #include "engine/services/PushNotifications.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
 
@@ -14,15 +16,16 @@ class NoPush final : public PushNotifications {
   void Unsubscribe() override {}
 };
 
-PushNotifications* current = nullptr;
-
 }  // namespace
 
 PushNotifications& PushNotifications::Current() {
   static NoPush fallback;
-  return current ? *current : fallback;
+  auto* installed = Runtime::Current().pushNotifications();
+  return installed ? *installed : fallback;
 }
 
-void PushNotifications::SetCurrent(PushNotifications* binding) { current = binding; }
+void PushNotifications::SetCurrent(PushNotifications* binding) {
+  Runtime::Current().SetPushNotifications(binding);
+}
 
 }  // namespace engine

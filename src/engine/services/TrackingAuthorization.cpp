@@ -1,5 +1,7 @@
 #include "engine/services/TrackingAuthorization.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
 
@@ -11,15 +13,16 @@ class NoPrompt final : public TrackingAuthorization {
   }
 };
 
-TrackingAuthorization* current = nullptr;
-
 }  // namespace
 
 TrackingAuthorization& TrackingAuthorization::Current() {
   static NoPrompt fallback;
-  return current ? *current : fallback;
+  auto* installed = Runtime::Current().trackingAuthorization();
+  return installed ? *installed : fallback;
 }
 
-void TrackingAuthorization::SetCurrent(TrackingAuthorization* binding) { current = binding; }
+void TrackingAuthorization::SetCurrent(TrackingAuthorization* binding) {
+  Runtime::Current().SetTrackingAuthorization(binding);
+}
 
 }  // namespace engine
