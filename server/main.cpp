@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -17,6 +18,10 @@
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
 #include "server/titleservices/TitleServices.h"
+#include "server/players/AdminCommand.h"
+#include "server/players/PlayerRoutes.h"
+#include "server/players/PlayerService.h"
+#include "server/players/SqlitePlayerStore.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
     std::printf("critter-server %s\n", CRITTER_SERVER_VERSION);
     return 0;
   }
+  if (!args.empty() && args[0] == "admin") {
+    return AdminCommand::Run(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  }
   std::string error;
   const auto line = ServerCommandLine::Parse(args, ServerInstallLayout::DefaultConfigFile().string(), &error);
   if (!line) {
@@ -72,9 +80,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path dbPath(line->sqlitePath);
     if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
     SqliteScoreStore store(line->sqlitePath);
+    SqlitePlayerStore playerStore(store.Database());
+    PlayerService players(config, playerStore, store);
     ScoreServer server(config, store, nullptr, line->tls);
-    TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath), line->sqlitePath);
+    TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath), store.Database());
     titleServices.Install(server.Routes());
+    PlayerRoutes::Register(server.Routes(), players);
     server.Bind(line->listen);
 
     std::thread waiter([&server, &titleServices, stopSignals] {

@@ -1,36 +1,40 @@
 #include "server/titleservices/TitleServiceStore.h"
 
 #include "server/SqliteConnection.h"
+#include "server/SqliteDatabase.h"
 #include "server/SqliteStatement.h"
 
 namespace critter_server {
+namespace {
 
-TitleServiceStore::TitleServiceStore(const std::string& sqlitePath)
-    : db_(std::make_unique<SqliteConnection>(sqlitePath, SqliteConnection::Access::ReadWrite)) {
-  db_->Exec("PRAGMA journal_mode = WAL");
-  db_->Exec("PRAGMA synchronous = FULL");
-  db_->Exec("PRAGMA busy_timeout = 5000");
+std::int64_t LatestMessage(SqliteConnection& db) {
+  return db.QueryInt("SELECT COALESCE(MAX(id), 0) FROM push_messages");
 }
+
+}  // namespace
+
+TitleServiceStore::TitleServiceStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
 
 TitleServiceStore::~TitleServiceStore() = default;
 
 void TitleServiceStore::AddFeedback(const FeedbackEntry& entry) {
-  std::lock_guard lock(mutex_);
-  db_->Statement(
-         "INSERT INTO feedback (received_at, remote_address, text, os, app_version, device) "
-         "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-      .Bind(1, entry.receivedAt)
-      .Bind(2, entry.remoteAddress)
-      .Bind(3, entry.text)
-      .Bind(4, entry.os)
-      .Bind(5, entry.appVersion)
-      .Bind(6, entry.device)
-      .Run();
+  database_->Writer().Run([&](SqliteConnection& db) {
+    db.Statement(
+          "INSERT INTO feedback (received_at, remote_address, text, os, app_version, device) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .Bind(1, entry.receivedAt)
+        .Bind(2, entry.remoteAddress)
+        .Bind(3, entry.text)
+        .Bind(4, entry.os)
+        .Bind(5, entry.appVersion)
+        .Bind(6, entry.device)
+        .Run();
+  });
 }
 
 std::vector<FeedbackEntry> TitleServiceStore::ListFeedback() {
-  std::lock_guard lock(mutex_);
-  SqliteStatement& select = db_->Statement(
+  auto db = database_->Readers().Borrow();
+  SqliteStatement& select = db->Statement(
       "SELECT id, received_at, remote_address, text, os, app_version, device FROM feedback ORDER BY id");
   std::vector<FeedbackEntry> out;
   while (select.Step()) {
@@ -41,19 +45,22 @@ std::vector<FeedbackEntry> TitleServiceStore::ListFeedback() {
 }
 
 PushInstall TitleServiceStore::RegisterInstall(const TokenHash& token, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  const std::int64_t latest = db_->QueryInt("SELECT COALESCE(MAX(id), 0) FROM push_messages");
-  db_->Statement("INSERT INTO push_installs (token_hash, created_at, acked_id) VALUES (?1, ?2, ?3)")
-      .BindBlob(1, token.data(), token.size())
-      .Bind(2, now)
-      .Bind(3, latest)
-      .Run();
-  return {db_->QueryInt("SELECT last_insert_rowid()"), latest};
+  PushInstall install;
+  database_->Writer().Run([&](SqliteConnection& db) {
+    install.ackedId = LatestMessage(db);
+    db.Statement("INSERT INTO push_installs (token_hash, created_at, acked_id) VALUES (?1, ?2, ?3)")
+        .BindBlob(1, token.data(), token.size())
+        .Bind(2, now)
+        .Bind(3, install.ackedId)
+        .Run();
+    install.id = db.QueryInt("SELECT last_insert_rowid()");
+  });
+  return install;
 }
 
 std::optional<PushInstall> TitleServiceStore::FindInstall(const TokenHash& token) {
-  std::lock_guard lock(mutex_);
-  SqliteStatement& select = db_->Statement("SELECT id, acked_id FROM push_installs WHERE token_hash = ?1");
+  auto db = database_->Readers().Borrow();
+  SqliteStatement& select = db->Statement("SELECT id, acked_id FROM push_installs WHERE token_hash = ?1");
   select.BindBlob(1, token.data(), token.size());
   std::optional<PushInstall> found;
   if (select.Step()) found = PushInstall{select.Int(0), select.Int(1)};
@@ -63,30 +70,34 @@ std::optional<PushInstall> TitleServiceStore::FindInstall(const TokenHash& token
 }
 
 void TitleServiceStore::Acknowledge(std::int64_t installId, std::int64_t messageId) {
-  std::lock_guard lock(mutex_);
-  // Only forward, and never past what exists: a client cannot skip messages not yet queued.
-  db_->Statement(
-         "UPDATE push_installs SET acked_id = MIN(?2, (SELECT COALESCE(MAX(id), 0) FROM push_messages)) "
-         "WHERE id = ?1 AND acked_id < ?2")
-      .Bind(1, installId)
-      .Bind(2, messageId)
-      .Run();
+  database_->Writer().Run([&](SqliteConnection& db) {
+    // Only forward, and never past what exists: a client cannot skip messages not yet queued.
+    db.Statement(
+          "UPDATE push_installs SET acked_id = MIN(?2, (SELECT COALESCE(MAX(id), 0) FROM push_messages)) "
+          "WHERE id = ?1 AND acked_id < ?2")
+        .Bind(1, installId)
+        .Bind(2, messageId)
+        .Run();
+  });
 }
 
 std::int64_t TitleServiceStore::QueueMessage(const std::string& sender, const std::string& text, std::int64_t now) {
-  std::lock_guard lock(mutex_);
-  db_->Statement("INSERT INTO push_messages (sender, text, queued_at) VALUES (?1, ?2, ?3)")
-      .Bind(1, sender)
-      .Bind(2, text)
-      .Bind(3, now)
-      .Run();
-  return db_->QueryInt("SELECT last_insert_rowid()");
+  std::int64_t id = 0;
+  database_->Writer().Run([&](SqliteConnection& db) {
+    db.Statement("INSERT INTO push_messages (sender, text, queued_at) VALUES (?1, ?2, ?3)")
+        .Bind(1, sender)
+        .Bind(2, text)
+        .Bind(3, now)
+        .Run();
+    id = db.QueryInt("SELECT last_insert_rowid()");
+  });
+  return id;
 }
 
 std::vector<PushMessageRecord> TitleServiceStore::MessagesAfter(std::int64_t messageId, int limit) {
-  std::lock_guard lock(mutex_);
+  auto db = database_->Readers().Borrow();
   SqliteStatement& select =
-      db_->Statement("SELECT id, sender, text FROM push_messages WHERE id > ?1 ORDER BY id LIMIT ?2");
+      db->Statement("SELECT id, sender, text FROM push_messages WHERE id > ?1 ORDER BY id LIMIT ?2");
   select.Bind(1, messageId).Bind(2, static_cast<std::int64_t>(limit));
   std::vector<PushMessageRecord> out;
   while (select.Step()) out.push_back({select.Int(0), select.Text(1), select.Text(2)});
@@ -94,13 +105,13 @@ std::vector<PushMessageRecord> TitleServiceStore::MessagesAfter(std::int64_t mes
 }
 
 std::int64_t TitleServiceStore::LatestMessageId() {
-  std::lock_guard lock(mutex_);
-  return db_->QueryInt("SELECT COALESCE(MAX(id), 0) FROM push_messages");
+  auto db = database_->Readers().Borrow();
+  return LatestMessage(*db);
 }
 
 std::int64_t TitleServiceStore::InstallCount() {
-  std::lock_guard lock(mutex_);
-  return db_->QueryInt("SELECT COUNT(*) FROM push_installs");
+  auto db = database_->Readers().Borrow();
+  return db->QueryInt("SELECT COUNT(*) FROM push_installs");
 }
 
 }  // namespace critter_server

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 
 namespace critter_server {
 
-class SqliteConnection;
+class SqliteDatabase;
 
 struct FeedbackEntry {
   std::int64_t id = 0;
@@ -34,12 +33,11 @@ struct PushMessageRecord {
   std::string text;
 };
 
-// Feedback, push installs and push messages in the server's SQLite database. Every write is on
-// disk when it returns. One connection behind a lock: this traffic is small next to scores.
+// Feedback, push installs and push messages in the server's SQLite database, written through the
+// database's one group-commit writer. Every write is on disk when it returns.
 class TitleServiceStore {
  public:
-  // The database must already carry the schema (the score store migrates it when it opens).
-  explicit TitleServiceStore(const std::string& sqlitePath);
+  explicit TitleServiceStore(std::shared_ptr<SqliteDatabase> database);
   ~TitleServiceStore();
 
   void AddFeedback(const FeedbackEntry& entry);
@@ -55,8 +53,7 @@ class TitleServiceStore {
   std::int64_t InstallCount();
 
  private:
-  std::mutex mutex_;
-  std::unique_ptr<SqliteConnection> db_;
+  std::shared_ptr<SqliteDatabase> database_;
 };
 
 }  // namespace critter_server

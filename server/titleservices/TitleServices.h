@@ -17,7 +17,7 @@ class TitleServices {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  TitleServices(const TitleServiceConfig& config, const std::string& sqlitePath, Clock clock = nullptr);
+  TitleServices(const TitleServiceConfig& config, std::shared_ptr<SqliteDatabase> database, Clock clock = nullptr);
 
   void Install(RouteTable& routes);
   // Lets held polls go before the transport stops, so shutting down waits for nothing.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "server/SqliteDatabase.h"
 #include "server/titleservices/TitleServiceStore.h"
 #include "server/titleservices/TitleServicesAdmin.h"
 #include "server/titleservices/Utf8Text.h"
@@ -84,7 +85,7 @@ TEST_F(TitleServicesRoutesTest, FeedbackIsStoredWithItsFieldsTimeAndSender) {
   EXPECT_GT(stored[0].receivedAt, 0);
 
   // An acknowledged report is on disk: a fresh connection to the file sees it.
-  TitleServiceStore reader(server_->dbPath());
+  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
   EXPECT_EQ(reader.ListFeedback().size(), 1u);
 }
 
@@ -138,7 +139,7 @@ TEST_F(TitleServicesRoutesTest, AdminListsFeedbackOneJsonObjectALine) {
   Boot();
   ASSERT_TRUE(PostForm(Form("first")));
   ASSERT_TRUE(PostForm(Form("second \"quoted\"\nline")));
-  TitleServiceStore store(server_->dbPath());
+  TitleServiceStore store(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
   std::ostringstream out, err;
   EXPECT_EQ(TitleServicesAdmin::Run(store, {"feedback", "list"}, out, err), 0);
   std::istringstream lines(out.str());
@@ -174,7 +175,7 @@ TEST_F(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
   while (server_->services().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
   // The operator's command runs as another process would: its own connection to the file.
-  TitleServiceStore admin(server_->dbPath());
+  TitleServiceStore admin(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
   std::ostringstream out, err;
   ASSERT_EQ(TitleServicesAdmin::Run(admin, {"push", "send", "新しい動物が来ました!"}, out, err), 0);
   EXPECT_NE(out.str().find("for 1 installs"), std::string::npos);
@@ -237,7 +238,7 @@ TEST_F(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]["text"], "after");
   // Only the hash of the token is kept.
-  TitleServiceStore reader(server_->dbPath());
+  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
   EXPECT_FALSE(reader.FindInstall(critter_server::TokenHash{}).has_value());
 }
 

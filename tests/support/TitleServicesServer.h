@@ -39,7 +39,7 @@ class TitleServicesServer {
     server.maxRequestBodyBytes = 65536;
     store_ = std::make_unique<critter_server::SqliteScoreStore>(dbPath());
     server_ = std::make_unique<critter_server::ScoreServer>(server, *store_);
-    services_ = std::make_unique<critter_server::TitleServices>(config, dbPath());
+    services_ = std::make_unique<critter_server::TitleServices>(config, store_->Database());
     services_->Install(server_->Routes());
   }
   ~TitleServicesServer() {

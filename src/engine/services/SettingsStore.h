@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/services: the app-wide services behind static accessors: stored settings, build
+// configuration, log, random generators, the HTTP client interface and its routine awaiter
+// (WebRequest), audio sources and backend, and the player service interface. It may use
+// engine/core and engine/time; platform/ supplies the real clients and backends.
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
