@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/core: game objects, components, transforms, scenes and their loading, resources, the
+// Engine that runs one frame after another, and the Runtime that holds the app-wide state. Every
+// other engine folder builds on it. It may use engine/device, physics, services, time and tween,
+// because the frame loop steps input, physics, routines and tweens; nothing outside the engine.
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
