@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "bot/AutoPlayer.h"
 #include "core/SaveFailureNotice.h"
@@ -219,7 +220,15 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) StepFrame();
+  const auto start = std::chrono::steady_clock::now();
+  for (uint64_t frame = 1; !ShouldStop(); ++frame) {
+    StepFrame();
+    // Network answers take real time; a paced run gives them the time its game time claims.
+    if (options_.realtime) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(frame * engine::Time::kFixedStep)));
+    }
+  }
   return 0;
 }
 

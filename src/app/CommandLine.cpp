@@ -46,6 +46,8 @@ const std::vector<Flag>& Flags() {
        [](O& o, const std::string&) { return o.listDevices = true; }},
       {"--headless", nullptr, "run without a window, on a virtual clock",
        [](O& o, const std::string&) { return o.headless = true; }},
+      {"--realtime", nullptr, "with --headless, keep frames to the wall clock (runs that wait on a server)",
+       [](O& o, const std::string&) { return o.realtime = true; }},
       {"--data-dir", "DIR", "folder of the stored settings (default: the XDG data folder)",
        [](O& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
       {"--config", "FILE", "build settings that override the installed and user files",

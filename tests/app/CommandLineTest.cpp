@@ -38,6 +38,7 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--open", "leaderboard"}, true},
       {{"--open", "attic"}, false},
       {{"--version"}, true},
+      {{"--headless", "--realtime"}, true},
   };
   for (const auto& c : cases) {
     const auto result = CommandLine::Parse(c.args);
