@@ -16,6 +16,8 @@
 #include "server/ServerConfig.h"
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
+#include "server/postgres/PostgresScoreStore.h"
+#include "server/redis/RedisDailyRanks.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -44,6 +46,14 @@ void RaiseDescriptorLimit() {
   }
 }
 
+std::unique_ptr<critter_server::ScoreStore> OpenStore(const critter_server::ServerCommandLine& line) {
+  using namespace critter_server;
+  if (!line.postgresUrl.empty()) return std::make_unique<PostgresScoreStore>(line.postgresUrl);
+  const std::filesystem::path dbPath(line.sqlitePath);
+  if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
+  return std::make_unique<SqliteScoreStore>(line.sqlitePath);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,10 +78,15 @@ int main(int argc, char** argv) {
 
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
-    const std::filesystem::path dbPath(line->sqlitePath);
-    if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
-    SqliteScoreStore store(line->sqlitePath);
-    ScoreServer server(config, store, nullptr, line->tls);
+    const std::unique_ptr<ScoreStore> store = OpenStore(*line);
+    std::unique_ptr<DailyRanks> ranks;
+    if (line->ranks) {
+      ranks = std::make_unique<RedisDailyRanks>(line->ranks->host, line->ranks->port, *store, config.bounds);
+    } else if (!line->postgresUrl.empty()) {
+      std::fprintf(stderr, "critter-server: daily ranks are kept in this process; run one instance only, "
+                           "or give --ranks redis://HOST:PORT\n");
+    }
+    ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
     server.Bind(line->listen);
 
     std::thread waiter([&server, stopSignals] {

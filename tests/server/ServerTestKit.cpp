@@ -35,11 +35,15 @@ critter_server::ServerConfig TestConfig() {
 }
 
 LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::ServerConfig config)
-    : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)),
-      store_(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string())) {
+    : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config)) {}
+
+LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
+                         critter_server::ServerConfig config)
+    : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
+  if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
-  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_,
-                                                          [now] { return now->load(); });
+  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, [now] { return now->load(); },
+                                                          std::nullopt, ranks_.get());
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
   thread_ = std::thread([this] { server_->Serve(); });
   httplib::Client probe("127.0.0.1", port_);
@@ -54,6 +58,7 @@ LocalServer::~LocalServer() {
   server_->Stop();
   thread_.join();
   server_.reset();
+  ranks_.reset();
   store_.reset();
 }
 
