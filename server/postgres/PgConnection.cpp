@@ -31,6 +31,8 @@ void PgConnection::EnsureConnected() {
     // The message names host and port, never the password.
     throw ServiceUnavailable("postgresql unreachable: " + FirstLine(PQerrorMessage(connection_)));
   }
+  // Notices ("already exists, skipping") are for people at a psql prompt, not for our log.
+  PQsetNoticeProcessor(connection_, [](void*, const char*) {}, nullptr);
 }
 
 PgResult PgConnection::Check(PGresult* raw) {

@@ -54,9 +54,19 @@ void PgGroupCommitWriter::Loop() {
   }
 }
 
-void PgGroupCommitWriter::RunAlone(PgConnection& db, Pending& pending) {
+// Nothing of a transaction has reached the server until BEGIN has, so a connection that the
+// server dropped since its last use (a restart) may reconnect and try once more.
+void PgGroupCommitWriter::Begin(PgConnection& db) {
   try {
     db.Exec("BEGIN");
+  } catch (const ServiceUnavailable&) {
+    db.Exec("BEGIN");
+  }
+}
+
+void PgGroupCommitWriter::RunAlone(PgConnection& db, Pending& pending) {
+  try {
+    Begin(db);
     pending.job(db);
     db.Exec("COMMIT");
     pending.done.set_value();
@@ -77,7 +87,7 @@ void PgGroupCommitWriter::CommitBatch(std::unique_ptr<PgConnection>& db, std::ve
     PgConnection& connection = Connect(db);
     if (batch.size() == 1) return RunAlone(connection, *batch.front());
     bool jobFailed = false;
-    connection.Exec("BEGIN");
+    Begin(connection);
     for (Pending* pending : batch) {
       try {
         pending->job(connection);

@@ -41,6 +41,7 @@ class PgGroupCommitWriter {
   void Loop();
   void CommitBatch(std::unique_ptr<PgConnection>& db, std::vector<Pending*>& batch);
   static void RunAlone(PgConnection& db, Pending& pending);
+  static void Begin(PgConnection& db);
   PgConnection& Connect(std::unique_ptr<PgConnection>& db);
 
   std::string url_;

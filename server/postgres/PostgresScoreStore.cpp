@@ -60,14 +60,13 @@ PostgresScoreStore::~PostgresScoreStore() = default;
 
 template <class Read>
 auto PostgresScoreStore::WithReader(Read read) {
-  for (int attempt = 0;; ++attempt) {
-    auto db = readers_.Borrow();
-    try {
-      return read(*db);
-    } catch (const ServiceUnavailable&) {
-      // A connection the server dropped (a restart) fails once; a fresh one may work.
-      if (attempt > 0) throw;
-    }
+  auto db = readers_.Borrow();
+  try {
+    return read(*db);
+  } catch (const ServiceUnavailable&) {
+    // A connection the server dropped (a restart) fails on its first use; the same
+    // connection then reconnects.
+    return read(*db);
   }
 }
 
