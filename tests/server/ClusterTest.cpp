@@ -57,7 +57,15 @@ class Cluster {
     in >> pid;
     ASSERT_GT(pid, 0) << relative;
     kill(pid, signal);
-    for (int i = 0; i < 500 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && Running(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // Gone, or a zombie its (reparented) parent has not reaped yet.
+  static bool Running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string ignored, state;
+    std::getline(stat, ignored, ')');
+    stat >> state;
+    return stat && state != "Z";
   }
   void StopPostgres() {
     const std::string data = (dir_.path() / "cluster" / "postgres" / "data").string();
