@@ -74,6 +74,7 @@ ServerConfig ServerConfig::Parse(const std::string& jsonText, const std::string&
     if (!log->is_boolean()) throw ConfigError(sourceName + ": \"accessLog\" must be true or false");
     config.accessLog = log->get<bool>();
   }
+  config.players = PlayerConfig::Parse(doc, sourceName);
   return config;
 }
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/players/PlayerConfig.h"
+
 namespace critter_server {
 
 // Largest values a real game can produce, with generous headroom. Anything beyond is
@@ -35,6 +37,7 @@ struct ServerConfig {
   std::size_t maxRequestHeaderBytes = 8192;
   bool accessLog = true;
   ScoreBounds bounds;
+  PlayerConfig players;
 
   // Throws ConfigError with a message naming the file and the offending key.
   static ServerConfig LoadFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <pthread.h>
 #include <sys/resource.h>
@@ -16,6 +17,10 @@
 #include "server/ServerConfig.h"
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
+#include "server/players/AdminCommand.h"
+#include "server/players/PlayerRoutes.h"
+#include "server/players/PlayerService.h"
+#include "server/players/SqlitePlayerStore.h"
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
 
@@ -63,6 +68,9 @@ int main(int argc, char** argv) {
     std::printf("critter-server %s\n", CRITTER_SERVER_VERSION);
     return 0;
   }
+  if (!args.empty() && args[0] == "admin") {
+    return AdminCommand::Run(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  }
   std::string error;
   const auto line = ServerCommandLine::Parse(args, ServerInstallLayout::DefaultConfigFile().string(), &error);
   if (!line) {
@@ -87,6 +95,15 @@ int main(int argc, char** argv) {
                            "or give --ranks redis://HOST:PORT\n");
     }
     ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
+    std::unique_ptr<SqlitePlayerStore> playerStore;
+    std::unique_ptr<PlayerService> players;
+    if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) {
+      playerStore = std::make_unique<SqlitePlayerStore>(sqlite->Database());
+      players = std::make_unique<PlayerService>(config, *playerStore, *store);
+      PlayerRoutes::Register(server.Routes(), *players);
+    } else {
+      std::fprintf(stderr, "critter-server: the player service (/player, /leaderboards) runs with a sqlite store only\n");
+    }
     server.Bind(line->listen);
 
     std::thread waiter([&server, stopSignals] {

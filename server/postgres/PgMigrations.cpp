@@ -46,6 +46,11 @@ const char* const kSteps[] = {
       PRIMARY KEY (day, mode, zoid)
     );
     )sql",
+    // 2: the orderings the public daily lists read.
+    R"sql(
+    CREATE INDEX daily_best_by_height ON daily_best(day, mode, height DESC, zoid);
+    CREATE INDEX daily_best_by_count ON daily_best(day, mode, count DESC, zoid);
+    )sql",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

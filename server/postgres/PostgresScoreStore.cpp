@@ -146,6 +146,26 @@ std::vector<DailyBest> PostgresScoreStore::LoadDailyBests(std::int64_t day, Scor
   });
 }
 
+std::vector<DailyTopEntry> PostgresScoreStore::LoadDailyTop(std::int64_t day, ScoreMode mode, DailyKind kind,
+                                                             int limit) {
+  // Two fixed texts rather than a column name spliced into SQL; each walks its own index.
+  static const char* const kByHeight =
+      "SELECT d.height, (SELECT s.display_name FROM scores s JOIN accounts a ON a.id = s.account_id"
+      " WHERE a.zoid = d.zoid ORDER BY s.id DESC LIMIT 1) FROM daily_best d"
+      " WHERE d.day = $1 AND d.mode = $2 ORDER BY d.height DESC, d.zoid LIMIT $3";
+  static const char* const kByCount =
+      "SELECT d.count, (SELECT s.display_name FROM scores s JOIN accounts a ON a.id = s.account_id"
+      " WHERE a.zoid = d.zoid ORDER BY s.id DESC LIMIT 1) FROM daily_best d"
+      " WHERE d.day = $1 AND d.mode = $2 ORDER BY d.count DESC, d.zoid LIMIT $3";
+  return WithReader([&](PgConnection& db) {
+    const PgResult rows = db.Run(kind == DailyKind::Height ? kByHeight : kByCount,
+                                 {Number(day), Number(static_cast<int>(mode)), Number(limit)});
+    std::vector<DailyTopEntry> top;
+    for (int r = 0; r < rows.Rows(); ++r) top.push_back(DailyTopEntry{rows.Text(r, 1), static_cast<int>(rows.Int(r, 0))});
+    return top;
+  });
+}
+
 std::vector<ScoreEntry> PostgresScoreStore::LoadScoresOf(const std::string& zoid) {
   return WithReader([&](PgConnection& db) {
     const PgResult rows = db.Run(

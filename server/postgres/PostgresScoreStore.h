@@ -30,6 +30,7 @@ class PostgresScoreStore : public ScoreStore {
   void RecordScore(const ScoreEntry& entry) override;
   void RecordScores(const std::vector<ScoreEntry>& entries) override;
   std::vector<DailyBest> LoadDailyBests(std::int64_t day, ScoreMode mode) override;
+  std::vector<DailyTopEntry> LoadDailyTop(std::int64_t day, ScoreMode mode, DailyKind kind, int limit) override;
   std::vector<ScoreEntry> LoadScoresOf(const std::string& zoid) override;
 
  private:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/core/Runtime.h"
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,8 @@ class App {
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
 
+  // First member: every other part of the app lives inside this run's app-wide state.
+  engine::Runtime runtime_;
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "ranking/PlayfabManager.h"
 #include "support/FakePlayerService.h"
@@ -128,6 +129,21 @@ TEST_F(LeaderboardViewTest, RowsShowRankValueAndNameAndMarkThePlayersOwnRow) {
   EXPECT_TRUE(view().leaderboardinfos.empty());
 }
 
+TEST_F(LeaderboardViewTest, AnAroundMeListingScrollsToThePlayersRow) {
+  Open();
+  engine::PlayerService::Board board;
+  for (int i = 0; i < View::kAroundRows; ++i) board.push_back({i, std::string("P"), 100, i == 12 ? "ME" : "X"});
+  service_.AnswerBoard(board);
+  Step();
+  auto* list = Get<engine::ScrollView>("RankingList");
+  EXPECT_GT(list->scrollOffset(), 0.0f);
+  EXPECT_FLOAT_EQ(list->scrollOffset(), list->maxScrollOffset());  // the last row, as far as it goes
+  Tap("TopRankButton");
+  service_.AnswerBoard(board);
+  Step();
+  EXPECT_EQ(list->scrollOffset(), 0.0f);
+}
+
 TEST_F(LeaderboardViewTest, ValueTexts) {
   struct Case {
     int32_t value;
@@ -158,6 +174,19 @@ TEST_F(LeaderboardViewTest, WithoutALoginThePanelOpensEmptyAndSaysTheBoardsAreOf
     EXPECT_EQ(LabelText("OfflineText"),
               std::string(language) == "ja" ? View::kOfflineTextJp : View::kOfflineTextEn);
   }
+}
+
+TEST_F(LeaderboardViewTest, APanelOpenedBeforeTheLoginAnswerFillsOnceItArrives) {
+  BootTitle();
+  Tap("LeaderboardButton");
+  EXPECT_EQ(Listings(), 0u);
+  EXPECT_TRUE(Object("OfflineText")->activeInHierarchy());
+  service_.AnswerLogin("ME");
+  Step();
+  EXPECT_EQ(Listings(), 1u);
+  EXPECT_FALSE(Object("OfflineText")->activeInHierarchy());
+  Step(5);
+  EXPECT_EQ(Listings(), 1u);
 }
 
 TEST_F(LeaderboardViewTest, OnlyTheNewestListingIsShownAndLateAnswersFindNoScene) {

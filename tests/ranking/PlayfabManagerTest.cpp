@@ -9,6 +9,7 @@
 
 #include "core/KbCommonAction.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/services/SettingsStore.h"
@@ -24,13 +25,7 @@ class PlayfabManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Device::Use(*engine::DeviceProfile::ByName("desktop"));
-    SettingsStore::SetInstance(nullptr);
     engine_ = std::make_unique<engine::Engine>();
-  }
-  void TearDown() override {
-    engine_.reset();
-    SettingsStore::SetInstance(nullptr);
-    engine::Device::Use(*engine::DeviceProfile::ByName("desktop"));
   }
   // A new run of the app: a fresh engine, so a fresh manager; the stored settings stay.
   void Restart() {
@@ -44,6 +39,7 @@ class PlayfabManagerTest : public ::testing::Test {
     service_.AnswerLogin(playerId);
   }
 
+  engine::Runtime runtime_;
   FakePlayerService service_;
   std::unique_ptr<engine::Engine> engine_;
 };

@@ -42,8 +42,13 @@ LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, cons
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
   if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
-  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, [now] { return now->load(); },
-                                                          std::nullopt, ranks_.get());
+  const auto clock = [now] { return now->load(); };
+  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock, std::nullopt, ranks_.get());
+  if (auto* sqlite = dynamic_cast<critter_server::SqliteScoreStore*>(store_.get())) {
+    playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(sqlite->Database());
+    players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
+    critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
+  }
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
   thread_ = std::thread([this] { server_->Serve(); });
   httplib::Client probe("127.0.0.1", port_);
@@ -58,6 +63,8 @@ LocalServer::~LocalServer() {
   server_->Stop();
   thread_.join();
   server_.reset();
+  players_.reset();
+  playerStore_.reset();
   ranks_.reset();
   store_.reset();
 }
