@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "bot/AutoPlayer.h"
+#include "core/SaveFailureNotice.h"
 #include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
@@ -91,6 +92,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  SaveFailureNotice::Install();
   return true;
 }
 

@@ -58,8 +58,11 @@ class SdlWindow {
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
+  const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
   engine::Vec2 ToScreen(float windowX, float windowY) const;
+  // Tells the input method where the field being edited is, so its candidate window opens there.
+  void FollowFocusedField();
 
   Options options_;
   SDL_Window* window_ = nullptr;
