@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "bot/AutoPlayer.h"
 #include "core/SaveFailureNotice.h"
@@ -137,8 +138,10 @@ int App::Run() {
   KbScoreEnctyptManager::Instance();
 
   const int code = options_.headless ? RunHeadless() : RunWindowed();
-  Finish();
-  return code;
+  const bool outputsWritten = Finish();
+  // A screenshot or state dump that was asked for and not written is a failed run: scripts and
+  // tests that read the file must not go on as if it were there.
+  return code != 0 ? code : outputsWritten ? 0 : kOutputFailed;
 }
 
 nlohmann::json App::PrintableSettings() {
@@ -217,7 +220,15 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) StepFrame();
+  const auto start = std::chrono::steady_clock::now();
+  for (uint64_t frame = 1; !ShouldStop(); ++frame) {
+    StepFrame();
+    // Network answers take real time; a paced run gives them the time its game time claims.
+    if (options_.realtime) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(frame * engine::Time::kFixedStep)));
+    }
+  }
   return 0;
 }
 
@@ -277,6 +288,7 @@ int App::RunWindowed() {
     window.Draw(BuildFrame());
     if (!window.renderer().WritePng(options_.screenshotFile)) {
       std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';
+      return kOutputFailed;
     }
   }
   return 0;
@@ -308,11 +320,15 @@ void App::ReportFirstFrame() const {
   std::fprintf(stderr, "first frame after %.1f ms\n", ms);
 }
 
-void App::Finish() {
-  if (!options_.screenshotFile.empty() && options_.headless) WriteScreenshot(options_.screenshotFile);
+bool App::Finish() {
+  bool written = true;
+  if (!options_.screenshotFile.empty() && options_.headless) written = WriteScreenshot(options_.screenshotFile);
   if (!options_.dumpStateFile.empty()) {
     std::string error;
-    if (!StateDump::WriteFile(options_.dumpStateFile, &error)) std::cerr << "critterstack: " << error << '\n';
+    if (!StateDump::WriteFile(options_.dumpStateFile, &error)) {
+      std::cerr << "critterstack: " << error << '\n';
+      written = false;
+    }
   }
   if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
@@ -320,4 +336,5 @@ void App::Finish() {
   panelOpener_.reset();
   engine_.reset();
   StopServices();
+  return written;
 }

@@ -39,7 +39,8 @@ class App {
   bool OpenSettings();
   int RunHeadless();
   int RunWindowed();
-  void Finish();
+  // Writes the outputs asked for and shuts down; false when an output could not be written.
+  bool Finish();
   void StartServices();
   void StopServices();
   bool QuitAfterReached() const;
@@ -59,6 +60,8 @@ class App {
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
+  // Exit status of a run whose screenshot or state dump could not be written.
+  static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<engine::PlayerService> playerService_;
