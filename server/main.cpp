@@ -17,6 +17,7 @@
 #include "server/ServerConfig.h"
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
+#include "server/titleservices/TitleServices.h"
 #include "server/players/AdminCommand.h"
 #include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
@@ -97,16 +98,20 @@ int main(int argc, char** argv) {
     ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
     std::unique_ptr<SqlitePlayerStore> playerStore;
     std::unique_ptr<PlayerService> players;
+    std::unique_ptr<TitleServices> titleServices;
     if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) {
       playerStore = std::make_unique<SqlitePlayerStore>(sqlite->Database());
       players = std::make_unique<PlayerService>(config, *playerStore, *store);
+      titleServices = std::make_unique<TitleServices>(TitleServiceConfig::LoadFile(line->configPath), sqlite->Database());
+      titleServices->Install(server.Routes());
       PlayerRoutes::Register(server.Routes(), *players);
     } else {
-      std::fprintf(stderr, "critter-server: the player service (/player, /leaderboards) runs with a sqlite store only\n");
+      std::fprintf(stderr, "critter-server: the player and title services (/player, /leaderboards, ads, push)"
+                           " run with a sqlite store only\n");
     }
     server.Bind(line->listen);
 
-    std::thread waiter([&server, stopSignals] {
+    std::thread waiter([&server, &titleServices, stopSignals] {
       for (;;) {
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
         }
       }
+      if (titleServices) titleServices->Stop();
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());
