@@ -332,6 +332,7 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
   noteComponent->label = noteText;
   note->gameObject().SetActive(false);
   director->shareNote = noteComponent;
+  clips->shareNote = noteComponent;
 }
 
 // Share and review buttons ride under the result card, so they come and go with it.

@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/ClipPlayer.h"
 #include "scenes/SceneObjectNames.h"
+#include "share/ShareNote.h"
 #include "share/ShareResultSource.h"
 #include "share/ShareTexts.h"
 #include "core/AppLanguage.h"
@@ -46,8 +47,12 @@ void KbClipManager::ClipShare() {
   auto* result = generatorObject ? generatorObject->GetComponent<ShareResultSource>() : nullptr;
   if (!result) return;
   const bool japanese = LocalizeManager::Instance()->language == AppLanguage::Japanese;
+  engine::Ref<ShareNote> note = shareNote;
   engine::ClipRecorder::Current().ShareLastClip(
-      ShareTexts::ClipText(result->ShareCount(), result->ShareHeightMetres(), japanese));
+      ShareTexts::ClipText(result->ShareCount(), result->ShareHeightMetres(), japanese),
+      [note](const engine::ShareOutcome& outcome) {
+        if (note) note->Show(outcome);
+      });
 }
 
 void KbClipManager::StartPreview() {

@@ -6,6 +6,7 @@
 namespace engine {
 class GameObject;
 }
+class ShareNote;
 
 // The large clip preview of the end menu: a popup that plays the game's clip at the screen's
 // proportions, with a button that shares it.
@@ -18,6 +19,8 @@ class KbClipManager : public engine::Component {
   engine::Ref<engine::GameObject> clipObjects;
   engine::Ref<engine::GameObject> previewObject;
   engine::Ref<engine::GameObject> shareClipButton;
+  // Tells where the shared clip went.
+  engine::Ref<ShareNote> shareNote;
 
   void ShowClip();
   void CloseClip();

@@ -9,6 +9,7 @@
 
 #include "engine/time/MainThreadQueue.h"
 #include "platform/services/ClipFrameSelector.h"
+#include "platform/services/DesktopShareSheet.h"
 #include "platform/services/GifClipFile.h"
 #include "platform/services/GifClipRecorder.h"
 #include "services/ServicesTestSupport.h"
@@ -216,6 +217,27 @@ TEST_F(GifClipRecorderTest, ColoursSurviveThePaletteAndEachGameReplacesTheClip) 
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{GifClipRecorder::kClipFileName});
+}
+
+// The clip's share hands the GIF itself to the sheet: a copy lands in the pictures folder and the
+// text on the clipboard; the listener hears where the copy went.
+TEST_F(GifClipRecorderTest, SharingTheClipSavesTheGifAndCopiesTheText) {
+  services_test::TempFolder pictures;
+  platform::DesktopShareSheet sheet(pictures.path().string());
+  engine::ShareSheet::SetCurrent(&sheet);
+  GifClipRecorder recorder(folder_.path().string(), options());
+  Record(recorder, 6);
+  std::string saved;
+  recorder.ShareLastClip("stacked a 3.45meter animal tower with 12 animals\n #CritterStack",
+                         [&saved](const engine::ShareOutcome& outcome) { saved = outcome.savedPath; });
+  sheet.WaitForCopies();
+  engine::MainThreadQueue::Instance().Drain();
+  engine::ShareSheet::SetCurrent(nullptr);
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(std::filesystem::path(saved).parent_path(), pictures.path() / "Critter Stack");
+  EXPECT_EQ(std::filesystem::path(saved).extension(), ".gif");
+  EXPECT_EQ(ReadWithPillow(saved)["frames"], 6);
+  EXPECT_EQ(sheet.clipboardText(), "stacked a 3.45meter animal tower with 12 animals\n #CritterStack");
 }
 
 TEST_F(GifClipRecorderTest, LargerFramesAreScaledToTheClipWidth) {

@@ -43,7 +43,7 @@ class FakeClipRecorder : public engine::ClipRecorder {
   }
   void StopRecording() override { calls.push_back({"stop", engine::Time::time(), false, std::nullopt}); }
   std::shared_ptr<const engine::ClipMovie> LastClip() const override { return clip; }
-  void ShareLastClip(const std::string& message) override { shared.push_back(message); }
+  void ShareLastClip(const std::string& message, engine::ShareSheet::Listener) override { shared.push_back(message); }
 
   std::vector<Call> Since(double t) const {
     std::vector<Call> out;

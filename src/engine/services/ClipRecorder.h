@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/RasterImage.h"
+#include "engine/services/ShareSheet.h"
 
 namespace engine {
 
@@ -62,8 +63,9 @@ class ClipRecorder {
   virtual void StopRecording() {}
   // The latest finished clip, or null while there is none (or it is still being made).
   virtual std::shared_ptr<const ClipMovie> LastClip() const { return nullptr; }
-  // Hands the latest clip, as a media file, and a text to the platform's share flow.
-  virtual void ShareLastClip(const std::string& /*message*/) {}
+  // Hands the latest clip, as a media file, and a text to the platform's share flow; `onDone`
+  // hears what became of it, if the platform tells.
+  virtual void ShareLastClip(const std::string& /*message*/, ShareSheet::Listener /*onDone*/ = {}) {}
 
   // The recorder in use; a do-nothing recorder when the platform installed none.
   static ClipRecorder& Current();

@@ -134,12 +134,12 @@ void GifClipRecorder::Encode(std::vector<uint64_t> order, engine::ClipRecordingS
   });
 }
 
-void GifClipRecorder::ShareLastClip(const std::string& message) {
+void GifClipRecorder::ShareLastClip(const std::string& message, engine::ShareSheet::Listener onDone) {
   if (!lastClip_) {
     engine::Log::Warning("no clip to share yet");
     return;
   }
-  engine::ShareSheet::Current().Share({message, "", lastClip_->path});
+  engine::ShareSheet::Current().Share({message, "", lastClip_->path}, std::move(onDone));
 }
 
 }  // namespace platform

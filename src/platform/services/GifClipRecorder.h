@@ -49,7 +49,7 @@ class GifClipRecorder : public engine::ClipRecorder {
   void CaptureFrame(const engine::ClipCaptureSettings& settings) override;
   void StopRecording() override;
   std::shared_ptr<const engine::ClipMovie> LastClip() const override { return lastClip_; }
-  void ShareLastClip(const std::string& message) override;
+  void ShareLastClip(const std::string& message, engine::ShareSheet::Listener onDone = {}) override;
 
   // Platform side, once a frame has been drawn: true while the game is waiting for a frame.
   bool WantsFrame() const { return pending_.has_value(); }
