@@ -11,6 +11,7 @@
 #include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
+#include "app/FrameStats.h"
 #include "app/PanelOpener.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
@@ -121,7 +122,7 @@ int App::Run() {
     std::cerr << "critterstack: unknown scene '" << first << "'\n";
     return 2;
   }
-  if (!StartInputDrivers()) return 2;
+  if (!StartInputDrivers() || !OpenFrameStats()) return 2;
   engine_->scenes().LoadNow(first);
   if (const PanelOpener::Entry* panel = PanelOpener::Find(options_.openPanel)) {
     panelOpener_ = std::make_unique<PanelOpener>(*engine_, *panel);
@@ -215,7 +216,12 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) StepFrame();
+  while (!ShouldStop()) {
+    if (frameStats_) frameStats_->BeginFrame();
+    StepFrame();
+    Lap(FrameStats::Phase::Step);
+    if (frameStats_) frameStats_->EndFrame();
+  }
   return 0;
 }
 
@@ -244,7 +250,10 @@ bool App::QuitAfterReached() const {
 }
 
 int App::RunWindowed() {
-  platform::SdlWindow window;
+  platform::SdlWindow::Options windowOptions;
+  windowOptions.softwareRenderer = options_.softwareRenderer;
+  platform::SdlWindow window(windowOptions);
+  if (frameStats_) std::cerr << "renderer: " << window.rendererName() << '\n';
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
@@ -256,6 +265,7 @@ int App::RunWindowed() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double owed = 0;
+  if (frameStats_) frameStats_->BeginFrame();
   while (!ShouldStop()) {
     if (!window.PollEvents() || window.closed()) break;
     window.SetTargetFrameRate(engine::Application::targetFrameRate);
@@ -264,14 +274,27 @@ int App::RunWindowed() {
     last = now;
     // Game time moves in fixed steps; after a stall, catch up a little rather than all at once.
     owed = std::min(owed, 4.0 * engine::Time::kFixedStep);
+    Lap(FrameStats::Phase::Input);
     do {
       StepFrame();
       owed -= engine::Time::kFixedStep;
     } while (owed >= engine::Time::kFixedStep && !ShouldStop());
-    window.Draw(BuildFrame());
-    window.Present();
+    Lap(FrameStats::Phase::Step);
+    const engine::DrawList list = BuildFrame();
+    Lap(FrameStats::Phase::Build);
+    // A frame that shows nothing new is left out: an idle window then costs next to nothing.
+    if (window.NeedsDrawing(list)) {
+      window.Draw(list);
+      Lap(FrameStats::Phase::Draw);
+      window.Present();
+      Lap(FrameStats::Phase::Present);
+    }
+    if (frameStats_) frameStats_->EndFrame();
+    window.WaitForNextFrame();
+    if (frameStats_) frameStats_->BeginFrame();
   }
   if (!options_.screenshotFile.empty()) {
+    window.renderer().svg().FinishBackgroundWork();
     window.Draw(BuildFrame());
     if (!window.renderer().WritePng(options_.screenshotFile)) {
       std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';
@@ -306,7 +329,20 @@ void App::ReportFirstFrame() const {
   std::fprintf(stderr, "first frame after %.1f ms\n", ms);
 }
 
+void App::Lap(FrameStats::Phase phase) {
+  if (frameStats_) frameStats_->Lap(phase);
+}
+
+bool App::OpenFrameStats() {
+  if (options_.frameStatsFile.empty()) return true;
+  frameStats_ = std::make_unique<FrameStats>(options_.frameStatsFile);
+  if (frameStats_->ok()) return true;
+  std::cerr << "critterstack: cannot write " << options_.frameStatsFile << '\n';
+  return false;
+}
+
 void App::Finish() {
+  if (frameStats_) std::cerr << frameStats_->Finish().ToString() << '\n';
   if (!options_.screenshotFile.empty() && options_.headless) WriteScreenshot(options_.screenshotFile);
   if (!options_.dumpStateFile.empty()) {
     std::string error;

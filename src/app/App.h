@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
@@ -52,6 +53,8 @@ class App {
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
+  bool OpenFrameStats();
+  void Lap(FrameStats::Phase phase);
 
   CommandLineOptions options_;
   std::string dataDir_;
@@ -64,6 +67,7 @@ class App {
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<FrameStats> frameStats_;
   std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

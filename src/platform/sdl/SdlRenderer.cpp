@@ -92,6 +92,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   letterbox_ = Letterbox::Fit(outW, outH, list.width, list.height);
   const Letterbox& lb = letterbox_;
 
+  svg_.BeginFrame();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -150,7 +151,12 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
-  SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+  if (placed.turnDegrees == 0 && !placed.flipX) {
+    SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+    return;
+  }
+  SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
+                    placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 SDL_Texture* SdlRenderer::Disc(int radius) {

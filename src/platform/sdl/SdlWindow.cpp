@@ -66,6 +66,8 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
     throw std::runtime_error("SDL window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  // The software renderer's frame goes straight to the window, not through an OpenGL texture.
+  if (options_.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!options_.softwareRenderer) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   accelerated_ = sdlRenderer_ != nullptr;
   if (!sdlRenderer_) {
@@ -79,6 +81,9 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
     throw std::runtime_error("SDL renderer: " + error);
   }
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  // Art is rastered off the drawing thread; a GPU turns pictures for free, SDL's software
+  // renderer does not, so there a resting animal keeps a picture rastered at its angle.
+  renderer_->svg().SetPolicy({.turnByRenderer = accelerated_, .inBackground = true});
   SDL_StartTextInput();
 }
 
@@ -110,6 +115,10 @@ void SdlWindow::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        damaged_ = true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onPause) onPause(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED && onPause) onPause(false);
       break;
@@ -167,10 +176,19 @@ void SdlWindow::Handle(const SDL_Event& e) {
   }
 }
 
-void SdlWindow::Draw(const engine::DrawList& list) { renderer_->Draw(list); }
+void SdlWindow::Draw(const engine::DrawList& list) {
+  renderer_->Draw(list);
+  shown_ = list;
+  damaged_ = false;
+}
 
-void SdlWindow::Present() {
-  SDL_RenderPresent(sdlRenderer_);
+bool SdlWindow::NeedsDrawing(const engine::DrawList& list) const {
+  return damaged_ || renderer_->svg().incomplete() || !list.LooksLike(shown_);
+}
+
+void SdlWindow::Present() { SDL_RenderPresent(sdlRenderer_); }
+
+void SdlWindow::WaitForNextFrame() {
   if (options_.targetFrameRate <= 0) return;
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / static_cast<uint64_t>(options_.targetFrameRate);
@@ -181,6 +199,11 @@ void SdlWindow::Present() {
     const uint64_t ms = (nextFrame_ - now) * 1000 / frequency;
     SDL_Delay(ms > 1 ? static_cast<uint32_t>(ms - 1) : 0);
   }
+}
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
