@@ -130,6 +130,8 @@ int App::Run() {
   if (options_.autoplayGames > 0) {
     AutoPlayer::Options bot;
     bot.games = options_.autoplayGames;
+    // A window must never stall on the bot's thinking; a headless run must stay repeatable.
+    bot.waitForPlans = options_.headless;
     autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, bot, &std::cout);
   }
   // Read the payload key while the log is still on, so a missing key is reported at start.

@@ -369,3 +369,35 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
             [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
   return plans.front();
 }
+
+std::unique_ptr<b2World> DropPlanner::CopyTower(b2World& world, const Ground& ground) {
+  auto copy = std::make_unique<b2World>(world.GetGravity());
+  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled() || !body->GetFixtureList()) continue;
+    b2BodyDef def;
+    def.type = body->GetType();
+    def.position = body->GetPosition();
+    def.angle = body->GetAngle();
+    def.linearVelocity = body->GetLinearVelocity();
+    def.angularVelocity = body->GetAngularVelocity();
+    def.linearDamping = body->GetLinearDamping();
+    def.angularDamping = body->GetAngularDamping();
+    def.gravityScale = body->GetGravityScale();
+    def.awake = body->IsAwake();
+    b2Body* twin = nullptr;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (f->IsSensor() || !OnLayers(f, ground.layerMask)) continue;
+      if (!twin) twin = copy->CreateBody(&def);
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.filter = f->GetFilterData();
+      twin->CreateFixture(&fd);
+    }
+    // A body created awake may be put to sleep only by stepping; keep the original's state.
+    if (twin) twin->SetAwake(body->IsAwake());
+  }
+  return copy;
+}

@@ -9,7 +9,9 @@ bool Close(Vec2 a, Vec2 b) {
   return std::fabs(a.x - b.x) <= DrawList::kPixelTolerance && std::fabs(a.y - b.y) <= DrawList::kPixelTolerance;
 }
 
-bool LooksAlike(const DrawCommand& a, const DrawCommand& b) {
+}  // namespace
+
+bool DrawList::CommandLooksLike(const DrawCommand& a, const DrawCommand& b) {
   if (!Close(a.centre, b.centre) || !Close(a.size, b.size)) return false;
   if (std::fabs(std::remainder(a.rotation - b.rotation, 360.0f)) > DrawList::kDegreeTolerance) return false;
   // Everything else is compared exactly, with the placement copied over.
@@ -20,15 +22,13 @@ bool LooksAlike(const DrawCommand& a, const DrawCommand& b) {
   return placed == a;
 }
 
-}  // namespace
-
 bool DrawList::LooksLike(const DrawList& other) const {
   if (width != other.width || height != other.height || !(clearColor == other.clearColor) ||
       commands.size() != other.commands.size()) {
     return false;
   }
   for (size_t i = 0; i < commands.size(); ++i) {
-    if (!LooksAlike(commands[i], other.commands[i])) return false;
+    if (!CommandLooksLike(commands[i], other.commands[i])) return false;
   }
   return true;
 }

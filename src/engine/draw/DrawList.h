@@ -51,6 +51,7 @@ struct DrawList {
   // same order, with positions and sizes within a fraction of a pixel and turns within a
   // fraction of a degree. A tower that creeps a hundredth of a pixel a frame is not worth a frame.
   bool LooksLike(const DrawList& other) const;
+  static bool CommandLooksLike(const DrawCommand& a, const DrawCommand& b);
   static constexpr float kPixelTolerance = 0.25f;
   static constexpr float kDegreeTolerance = 0.05f;
 };

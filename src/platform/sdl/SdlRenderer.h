@@ -10,6 +10,8 @@
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/TextRenderer.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -41,6 +43,14 @@ class SdlRenderer {
   // Clears the output and draws the list; does not present.
   void Draw(const engine::DrawList& list);
 
+  // For an output that keeps its pixels between frames (a window surface): Draw then draws
+  // again only the part where the list changed since the last Draw, and drawnArea() says where.
+  void SetPartialRedraw(bool partial) { partial_ = partial; }
+  // Output pixels the last Draw changed (all of the output without partial redraw).
+  const SDL_Rect& drawnArea() const { return drawnArea_; }
+  // The next Draw draws everything (the output lost its pixels).
+  void RedrawAll() { lastIncomplete_ = true; }
+
   // The renderer's current output, read back. Call after Draw and before presenting.
   RgbaImage CaptureFrame() const;
   bool WritePng(const std::string& path) const;
@@ -55,6 +65,15 @@ class SdlRenderer {
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);
+  struct PlacedText {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect dst{};
+    SDL_FPoint pivot{};
+  };
+  PlacedText PlaceText(const engine::DrawCommand& c);
+  // Output pixels a command covers, or an empty rectangle.
+  SDL_Rect Bounds(const engine::DrawCommand& c);
+  SDL_Rect ChangedArea(const engine::DrawList& list, const SDL_Rect& area);
   SDL_Texture* Disc(int radius);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
 
@@ -66,6 +85,13 @@ class SdlRenderer {
   std::map<int, SDL_Texture*> discs_;
   std::map<std::tuple<int, int, int>, std::pair<SDL_Texture*, uint64_t>> roundedRects_;
   uint64_t frame_ = 0;
+  // Partial redraw: the list on the output, where each of its commands landed, the game's area.
+  bool partial_ = false;
+  engine::DrawList shown_;
+  std::vector<SDL_Rect> shownBounds_;
+  SDL_Rect lastArea_{0, 0, 0, 0};
+  bool lastIncomplete_ = true;
+  SDL_Rect drawnArea_{0, 0, 0, 0};
 };
 
 bool WritePng(const RgbaImage& image, const std::string& path);

@@ -65,6 +65,8 @@ class SdlWindow {
 
  private:
   void Handle(const SDL_Event& event);
+  bool DrawsOnTheProcessor() const;
+  bool OpenSurfaceRenderer();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
 
   Options options_;

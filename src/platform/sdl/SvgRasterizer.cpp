@@ -343,9 +343,18 @@ SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, 
     if (!best) return {};
   }
   best->lastUsed = frame_;
+  return Fit(*best, width, height);
+}
+
+SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) const {
+  // A texture a pixel or two off the request is drawn at its own size: the same picture to the
+  // eye, and a plain copy instead of a scaled one for a software renderer.
+  if (policy_.inBackground && std::abs(e.width - width) <= kSnapPixels && std::abs(e.height - height) <= kSnapPixels) {
+    return {e.texture, static_cast<float>(e.textureWidth), static_cast<float>(e.textureHeight)};
+  }
   // A cached texture of a slightly different size is scaled to the requested one.
-  return {best->texture, best->textureWidth * (static_cast<float>(width) / best->width),
-          best->textureHeight * (static_cast<float>(height) / best->height)};
+  return {e.texture, e.textureWidth * (static_cast<float>(width) / e.width),
+          e.textureHeight * (static_cast<float>(height) / e.height)};
 }
 
 SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset, int width, int height, int angleStep,
@@ -355,8 +364,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
   if (turned && !policy_.turnByRenderer) {
     if (Entry* e = Find(asset, width, height, angleStep, flipX)) {
       e->lastUsed = frame_;
-      return {e->texture, e->textureWidth * (static_cast<float>(width) / e->width),
-              e->textureHeight * (static_cast<float>(height) / e->height)};
+      return Fit(*e, width, height);
     }
     // A turned picture is worth rastering once its angle holds still.
     const auto key = std::make_tuple(asset, angleStep, flipX);
@@ -387,7 +395,10 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
     if (!upright) return {};
   }
   upright->lastUsed = frame_;
-  return {upright->texture, static_cast<float>(width), static_cast<float>(height), turned ? degrees : 0.0f, flipX};
+  Placed placed = Fit(*upright, width, height);
+  placed.turnDegrees = turned ? degrees : 0.0f;
+  placed.flipX = flipX;
+  return placed;
 }
 
 void SvgRasterizer::Request(Job job) {

@@ -69,6 +69,7 @@ class SvgRasterizer {
   };
   void SetPolicy(Policy policy);
   static constexpr float kAngleStep = 0.25f;
+  static constexpr int kSnapPixels = 2;
   Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX);
 
   // Frees textures not used for `keepFrames` frames.
@@ -123,6 +124,7 @@ class SvgRasterizer {
   static SDL_Surface* RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
                                     int width, int height, float degrees = 0, bool flipX = false);
   Entry* Find(const std::string& asset, int width, int height, int angleStep, bool flipX);
+  Placed Fit(const Entry& e, int width, int height) const;
   Entry* Upload(const std::string& asset, SDL_Surface* surface, int width, int height, int angleStep, bool flipX,
                 bool sticky);
   Placed PlaceInBackground(const std::string& asset, int width, int height, int angleStep, float degrees, bool flipX);
