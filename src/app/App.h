@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FrameStats.h"
+#include "engine/core/Runtime.h"
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
@@ -21,6 +22,10 @@ class Engine;
 class HttpClient;
 class PlayerService;
 }
+namespace platform {
+class CritterPushClient;
+class SimulatedTrackingPrompt;
+}  // namespace platform
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
 // frame loop, and what happens at exit (saving, the state dump, the screenshot).
@@ -39,7 +44,8 @@ class App {
   bool OpenSettings();
   int RunHeadless();
   int RunWindowed();
-  void Finish();
+  // Writes the outputs asked for and shuts down; false when an output could not be written.
+  bool Finish();
   void StartServices();
   void StopServices();
   bool QuitAfterReached() const;
@@ -56,11 +62,17 @@ class App {
   bool OpenFrameStats();
   void Lap(FrameStats::Phase phase);
 
+  // First member: every other part of the app lives inside this run's app-wide state.
+  engine::Runtime runtime_;
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
+  // Exit status of a run whose screenshot or state dump could not be written.
+  static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::CritterPushClient> push_;
+  std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;

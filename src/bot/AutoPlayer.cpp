@@ -159,7 +159,7 @@ bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   options.tapDegrees = AnimalGenerator::kRotateStep;
   planner_.SetPhysics(engine::Physics2D::world().settings());
   // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
-  std::shared_ptr<b2World> tower = DropPlanner::CopyTower(engine::Physics2D::world().native(), ground);
+  std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);
   ground.layerMask = 0xffffffffu;
   planning_ = std::async(std::launch::async, [this, tower, animal, ground, options] {
     return planner_.Choose(*tower, animal, ground, options);

@@ -11,6 +11,9 @@
 #include "engine/services/AudioSource.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Utf8.h"
 #include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
@@ -62,6 +65,14 @@ void Self::Start() {
   }
 }
 
+void Self::Update() {
+  if (!showingOffline_ || !PlayfabManager::Instance()->successLogin) return;
+  // Only while the panel is on screen; a closed one asks again when it opens.
+  auto* popUp = gameObject().GetComponent<KbPopUp>();
+  if (!popUp || !popUp->backgroundPanel || !popUp->backgroundPanel->activeInHierarchy()) return;
+  RequestListing();
+}
+
 void Self::ShowPlayfabLeaderboard() {
   if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
@@ -90,40 +101,37 @@ void Self::ColourPairs() {
              subInactiveButtonColor);
 }
 
-void Self::GroundModeButtonPressed(LeaderboardGroundMode mode) {
-  ColourPair(mode, LeaderboardGroundMode::Normal, groundNormalButton, groundSmallButton, mainActiveButtonColor,
-             mainInactiveButtonColor);
-  if (mode == groundMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  groundMode = mode;
+// One press on a selector pair: recolour it, and on a change give the haptic, keep the choice and
+// ask for the board it selects.
+template <class Mode>
+void Self::Choose(Mode mode, Mode& current, const Pair<Mode>& pair) {
+  ColourPair(mode, pair.first, pair.firstButton, pair.secondButton, pair.active, pair.inactive);
+  if (mode == current) return;
+  if (pair.selectionHaptic) KbCommonAction::Instance()->HapticAction(kHapticSelectionChange);
+  else KbCommonAction::Instance()->ButtonPressedHaptic();
+  current = mode;
   RequestListing();
+}
+
+void Self::GroundModeButtonPressed(LeaderboardGroundMode mode) {
+  Choose(mode, groundMode, {LeaderboardGroundMode::Normal, groundNormalButton, groundSmallButton,
+                            mainActiveButtonColor, mainInactiveButtonColor, false});
 }
 
 void Self::PlayfabModeButtonPressed(LeaderboardPlayfabMode mode) {
-  ColourPair(mode, LeaderboardPlayfabMode::TowerHeght, towerHeightButton, towerCountButton, mainActiveButtonColor,
-             mainInactiveButtonColor);
-  if (mode == playfabMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  playfabMode = mode;
-  RequestListing();
+  Choose(mode, playfabMode, {LeaderboardPlayfabMode::TowerHeght, towerHeightButton, towerCountButton,
+                             mainActiveButtonColor, mainInactiveButtonColor, false});
 }
 
 void Self::PositionModeButtonPressed(LeaderboardPlayfabPositionMode mode) {
-  ColourPair(mode, LeaderboardPlayfabPositionMode::Top, topRankButton, aroundMeButton, subActiveButtonColor,
-             subInactiveButtonColor);
-  if (mode == positionMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  positionMode = mode;
-  RequestListing();
+  Choose(mode, positionMode, {LeaderboardPlayfabPositionMode::Top, topRankButton, aroundMeButton,
+                              subActiveButtonColor, subInactiveButtonColor, false});
 }
 
+// The term pair ticks like a picker wheel rather than a button.
 void Self::TermModeButtonPressed(LeaderboardPlayfabTermMode mode) {
-  ColourPair(mode, LeaderboardPlayfabTermMode::All, allTermButton, thisMonthButton, subActiveButtonColor,
-             subInactiveButtonColor);
-  if (mode == termMode) return;
-  KbCommonAction::Instance()->HapticAction(kHapticSelectionChange);
-  termMode = mode;
-  RequestListing();
+  Choose(mode, termMode, {LeaderboardPlayfabTermMode::All, allTermButton, thisMonthButton, subActiveButtonColor,
+                          subInactiveButtonColor, true});
 }
 
 void Self::RequestListing() {
@@ -170,6 +178,7 @@ void Self::ClearCells() {
 }
 
 void Self::ShowOffline(bool offline) {
+  showingOffline_ = offline;
   if (!offlineText) return;
   offlineText->text = offline ? (LanguageIsJapanese() ? kOfflineTextJp : kOfflineTextEn) : "";
   offlineText->gameObject().SetActive(offline);
@@ -188,32 +197,29 @@ engine::PlayerService::Reply<engine::PlayerService::Board> Self::ListingReply() 
   };
 }
 
-void Self::GetLeaderboardData() {
+void Self::GetLeaderboardData() { StartListing(false); }
+
+void Self::GetLeaderboardDataAround() { StartListing(true); }
+
+void Self::StartListing(bool aroundPlayer) {
   ClearCells();
   PlayfabManager* manager = PlayfabManager::Instance();
   engine::PlayerService* service = manager->Service();
-  ShowOffline(!manager->successLogin || !service);
-  if (!manager->successLogin || !service) {
+  const bool offline = !manager->successLogin || !service;
+  ShowOffline(offline);
+  if (offline) {
     ++listingGeneration_;  // an answer still on its way belongs to the old listing
     return;
   }
-  service->GetLeaderboard(ReturnLeaderboardName(), 0, kTopRows, ListingReply());
-}
-
-void Self::GetLeaderboardDataAround() {
-  ClearCells();
-  PlayfabManager* manager = PlayfabManager::Instance();
-  engine::PlayerService* service = manager->Service();
-  ShowOffline(!manager->successLogin || !service);
-  if (!manager->successLogin || !service) {
-    ++listingGeneration_;
-    return;
-  }
-  service->GetLeaderboardAroundPlayer(ReturnLeaderboardName(), kAroundRows, ListingReply());
+  if (aroundPlayer) service->GetLeaderboardAroundPlayer(ReturnLeaderboardName(), kAroundRows, ListingReply());
+  else service->GetLeaderboard(ReturnLeaderboardName(), 0, kTopRows, ListingReply());
 }
 
 void Self::FillList(const engine::PlayerService::Board& board) {
+  int ownRow = -1;
+  const std::string& me = PlayfabManager::Instance()->myplayfabid;
   for (const engine::BoardEntry& entry : board) {
+    if (!me.empty() && entry.playerId == me) ownRow = static_cast<int>(leaderboardinfos.size());
     LeaderboardInfo info;
     info.pos = entry.position;
     info.displayname = entry.displayName.value_or("");
@@ -222,6 +228,27 @@ void Self::FillList(const engine::PlayerService::Board& board) {
     leaderboardinfos.push_back(info);
     AddCell(info);
   }
+  // The top of a board reads from first place; the rows around the player centre on the player.
+  ScrollToRow(positionMode == LeaderboardPlayfabPositionMode::AroundMe ? ownRow : -1);
+}
+
+void Self::ScrollToRow(int index) {
+  if (!scrollviewContent) return;
+  engine::Transform* parent = scrollviewContent->transform().parent();
+  auto* list = parent ? parent->gameObject().GetComponent<engine::ScrollView>() : nullptr;
+  if (!list) return;
+  auto* layout = scrollviewContent->GetComponent<engine::VerticalLayoutGroup>();
+  const auto& rows = scrollviewContent->transform().children();
+  if (index < 0 || static_cast<size_t>(index) >= rows.size() || !layout) {
+    list->SetScrollOffset(0);
+    return;
+  }
+  auto* row = rows[static_cast<size_t>(index)]->gameObject().GetComponent<engine::RectTransform>();
+  auto* viewport = list->GetComponent<engine::RectTransform>();
+  if (!row || !viewport) return;
+  const float rowHeight = row->sizeDelta.y;
+  const float rowTop = layout->paddingTop + static_cast<float>(index) * (rowHeight + layout->spacing);
+  list->SetScrollOffset(rowTop + rowHeight / 2 - viewport->size().y / 2);
 }
 
 std::string Self::RankText(int32_t pos) { return std::to_string(static_cast<int64_t>(pos) + 1); }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -70,9 +71,9 @@ class ScoreClientTest : public ::testing::Test {
     return decrypted.plaintext;
   }
 
-  LogLines log;
   CaptureServer server;
   ClientWorld world{server.Url()};
+  LogLines log;
   std::unique_ptr<platform::CurlHttpClient> http;
   KbScoreServerManager* manager = nullptr;
 };
@@ -226,18 +227,19 @@ class BadServerTest : public ::testing::TestWithParam<BadServerCase> {};
 
 TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   const BadServerCase& c = GetParam();
-  LogLines log;
   CaptureServer server;
   server.SetAnswer("/login/login", c.login);
   server.SetAnswer("/score/dailyrank", c.rank);
   server.SetAnswer("/users", c.login);
   server.SetAnswer("/score/createupdate", c.login);
   ClientWorld world(c.down ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : server.Url());
+  LogLines log;
   platform::CurlHttpClient http;
   KbScoreServerManager* manager = KbScoreServerManager::Instance();
   manager->httpClient = &http;
   manager->requestTimeoutSeconds = 0.3;  // the real limit is 30 s
   manager->token = "kept-token";
+  KbScoreServerManager::failureNoticeGiven = false;  // a new run
 
   manager->LoginAction();
   manager->GetDailyRank(100, 4, world.Sink());
@@ -252,6 +254,13 @@ TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   if (c.down || c.login.hang) {
     EXPECT_TRUE(log.Contains("login failed"));
   }
+  // A server failing all run long is told once beyond the debug log; answers that arrive but
+  // make no sense are only debug lines.
+  const bool failing = c.down || c.login.hang || c.login.status >= 400;
+  const auto notices = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+    return line.find("critterstack: the score server") != std::string::npos;
+  });
+  EXPECT_EQ(notices, failing ? 1 : 0);
   http.Shutdown(0);
 }
 
@@ -279,8 +288,8 @@ class ScriptedScoreClientTest : public ::testing::Test {
     manager = KbScoreServerManager::Instance();
     manager->httpClient = &client;
   }
-  LogLines log;
   ClientWorld world{"http://score.test"};
+  LogLines log;
   ScriptedClient client;
   KbScoreServerManager* manager = nullptr;
 };
@@ -337,6 +346,21 @@ TEST_F(ScriptedScoreClientTest, RankAnswersOutsideTheAskingGameAreIgnored) {
   EXPECT_EQ(world.Sink()->received[1].totalcount_heightscore, 6);
 }
 
+TEST_F(ScriptedScoreClientTest, AFailingServerIsToldOnceEvenWithTheLogOff) {
+  KbScoreServerManager::failureNoticeGiven = false;  // a new run
+  engine::Log::SetEnabled(false);                     // as the title leaves it
+  manager->LoginAction();
+  client.Answer(503, "");
+  manager->GetDailyRank(1, 1, world.Sink());
+  client.Answer(0, "");
+  manager->LoginAction();
+  client.Answer(503, "");
+  engine::Log::SetEnabled(true);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("http://score.test"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("login: status 503"), std::string::npos) << log.lines[0];
+}
+
 TEST_F(ScriptedScoreClientTest, CredentialsNeverReachTheLog) {
   manager->LoginAction();
   client.Answer(200, "no auth");
@@ -357,8 +381,8 @@ TEST_F(ScriptedScoreClientTest, CredentialsNeverReachTheLog) {
 }
 
 TEST(ScoreClientKeyTest, AnEmptyKeyIsRefusedAndNothingIsSent) {
-  LogLines log;
   ClientWorld world("http://score.test", "");
+  LogLines log;
   ScriptedClient client;
   KbScoreServerManager* manager = KbScoreServerManager::Instance();
   manager->httpClient = &client;

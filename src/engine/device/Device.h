@@ -1,5 +1,9 @@
 #pragma once
 
+// engine/device: facts about the phone the game believes it runs on (Device, DeviceProfile), its
+// Screen, Input as the game reads it each frame, and Haptics. It may use engine/core only;
+// platforms feed it, and nothing here knows which platform does.
+
 #include <string>
 #include <string_view>
 
@@ -13,6 +17,10 @@ namespace engine {
 // Game-thread only.
 class Device {
  public:
+  // The desktop default profile with the environment's language.
+  Device();
+
+  // The current runtime's device.
   static const Device& Current();
 
   // Makes the profile's facts current. The system language is, in this order: the override set by
@@ -38,6 +46,8 @@ class Device {
   float dpi() const { return profile_.dpi; }
   const std::string& profileName() const { return profile_.name; }
   static std::string_view appVersion();
+  // Reports another app version (tests of update rules); empty returns to the build's own.
+  static void SetAppVersion(std::string version);
 
  private:
   static Device& Mutable();
@@ -46,6 +56,7 @@ class Device {
   DeviceProfile profile_;
   std::string language_;
   std::string languageOverride_;
+  std::string appVersionOverride_;  // empty: the build's own version
 };
 
 }  // namespace engine

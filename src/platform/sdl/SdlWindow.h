@@ -64,10 +64,13 @@ class SdlWindow {
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
+  const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
   bool DrawsOnTheProcessor() const;
   bool OpenSurfaceRenderer();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
+  // Tells the input method where the field being edited is, so its candidate window opens there.
+  void FollowFocusedField();
 
   Options options_;
   SDL_Window* window_ = nullptr;
