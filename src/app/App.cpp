@@ -44,6 +44,13 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/DesktopReviewFlow.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/FrameCaptureService.h"
+#include "platform/services/GifClipRecorder.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/services/ReviewFlow.h"
+#include "engine/services/ShareSheet.h"
 #include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -98,6 +105,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  engine::Application::SetPersistentDataPath(dataDir_);
   SaveFailureNotice::Install();
   return true;
 }
@@ -228,11 +236,14 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(false);
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t frame = 1; !ShouldStop(); ++frame) {
     if (frameStats_) frameStats_->BeginFrame();
     StepFrame();
     Lap(FrameStats::Phase::Step);
+    frameCapture_->AfterHeadlessStep();
+    Lap(FrameStats::Phase::Draw);
     if (frameStats_) frameStats_->EndFrame();
     // Network answers take real time; a paced run gives them the time its game time claims.
     if (options_.realtime) {
@@ -241,6 +252,22 @@ int App::RunHeadless() {
     }
   }
   return 0;
+}
+
+void App::StartCaptureServices(bool withClipboard) {
+  platform::GifClipRecorder::Options clipOptions;
+  clipOptions.finishOnStop = options_.headless;
+  clips_ = std::make_unique<platform::GifClipRecorder>(dataDir_, clipOptions);
+  platform::DesktopShareSheet::ClipboardWriter clipboard;
+  if (withClipboard) clipboard = platform::DesktopShareSheet::SdlClipboard();
+  shareSheet_ = std::make_unique<platform::DesktopShareSheet>(std::string{}, std::move(clipboard));
+  reviewFlow_ = std::make_unique<platform::DesktopReviewFlow>(
+      engine::BuildConfig::Instance().GetString("storePageUrlAndroid", ""));
+  frameCapture_ = std::make_unique<platform::FrameCaptureService>(clips_.get(), &App::BuildFrame,
+                                                                  options_.renderScale > 0 ? options_.renderScale : 1.0f);
+  engine::ClipRecorder::SetCurrent(clips_.get());
+  engine::ShareSheet::SetCurrent(shareSheet_.get());
+  engine::ReviewFlow::SetCurrent(reviewFlow_.get());
 }
 
 void App::StartServices() {
@@ -262,6 +289,13 @@ void App::StartServices() {
 }
 
 void App::StopServices() {
+  engine::ClipRecorder::SetCurrent(nullptr);
+  engine::ShareSheet::SetCurrent(nullptr);
+  engine::ReviewFlow::SetCurrent(nullptr);
+  frameCapture_.reset();
+  reviewFlow_.reset();
+  shareSheet_.reset();
+  clips_.reset();
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
   engine::PushNotifications::SetCurrent(nullptr);
@@ -288,6 +322,7 @@ int App::RunWindowed() {
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(true);
   window.onPause = [this](bool paused) {
     engine_->SetPaused(paused);
     if (paused) engine::SettingsStore::Instance().Save();
@@ -314,8 +349,11 @@ int App::RunWindowed() {
     const engine::DrawList list = BuildFrame();
     Lap(FrameStats::Phase::Build);
     // A frame that shows nothing new is left out: an idle window then costs next to nothing.
-    if (window.NeedsDrawing(list)) {
+    // A frame the clip or a screenshot takes is drawn all the same (an OpenGL back buffer does
+    // not keep the last frame).
+    if (window.NeedsDrawing(list) || frameCapture_->Wanted()) {
       window.Draw(list);
+      frameCapture_->AfterWindowDraw(window.renderer());
       Lap(FrameStats::Phase::Draw);
       window.Present();
       Lap(FrameStats::Phase::Present);
