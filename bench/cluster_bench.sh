@@ -37,7 +37,7 @@ ulimit -n "$(ulimit -Hn)"
 
 KEY="$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["scorePayloadKeyText"])' "$ROOT/config/server.json")"
 cat > "$WORK/server.json" <<JSON
-{"scorePayloadKeyText":"$KEY","accessLog":false,"maxConnections":30000,"idleTimeoutSeconds":120}
+{"scorePayloadKeyText":"$KEY","accessLog":false,"maxConnections":30000,"idleTimeoutSeconds":120,"eventThreads":8}
 JSON
 
 echo "== starting the cluster and a SQLite instance"
