@@ -41,6 +41,7 @@ ScoreServer::ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreSer
                          std::optional<TlsFiles> tls)
     : config_(config),
       service_(config, store, std::move(clock)),
+      houseAds_(config.houseAds),
       tls_(tls.has_value()),
       http_(MakeHttpServer(tls)) {
   if (config_.accessLog) accessLog_ = std::make_unique<AccessLog>(stderr);
@@ -71,6 +72,12 @@ void ScoreServer::InstallRoutes() {
   });
   http_->Get("/score/dailyrank", [this](const httplib::Request& req, httplib::Response& res) {
     Reply(res, service_.DailyRank(req.params));
+  });
+  http_->Get(R"(/ads/picture/([a-z0-9-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, houseAds_.Picture(req.matches[1]));
+  });
+  http_->Get(R"(/ads/([a-z]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) {
+    Reply(res, houseAds_.Creative(req.matches[1]));
   });
   http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
     Reply(res, service_.Health());

@@ -7,6 +7,7 @@
 #include "server/AccessLog.h"
 #include "server/ListenAddress.h"
 #include "server/ScoreService.h"
+#include "server/ads/HouseAdService.h"
 
 namespace httplib {
 class Server;
@@ -43,6 +44,7 @@ class ScoreServer {
 
   ServerConfig config_;
   ScoreService service_;
+  HouseAdService houseAds_;
   bool tls_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<AccessLog> accessLog_;

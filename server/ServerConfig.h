@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/ads/HouseAdSettings.h"
+
 namespace critter_server {
 
 // Largest values a real game can produce, with generous headroom. Anything beyond is
@@ -30,6 +32,7 @@ struct ServerConfig {
   std::size_t maxRequestBodyBytes = 16384;
   bool accessLog = true;
   ScoreBounds bounds;
+  HouseAdSettings houseAds;
 
   // Throws ConfigError with a message naming the file and the offending key.
   static ServerConfig LoadFile(const std::string& path);

@@ -33,7 +33,11 @@
 #include "engine/services/HttpClient.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/PartnerAdSdk.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/LoggedPartnerAdSdk.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -211,13 +215,23 @@ void App::StartServices() {
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
   engine::HttpClient::SetDefault(http_.get());
+  ads_ = std::make_unique<platform::HouseAdNetwork>(platform::HouseAdNetwork::OptionsFromBuildConfig());
+  engine::AdNetwork::SetCurrent(ads_.get());
+  for (int i = 0; i < 2; ++i) {
+    partnerAds_[i] = std::make_unique<platform::LoggedPartnerAdSdk>(i == 0 ? "first" : "second");
+    engine::PartnerAdSdk::SetNetwork(i, partnerAds_[i].get());
+  }
 }
 
 void App::StopServices() {
   // Results sent just before quitting still get a few seconds to arrive.
+  engine::AdNetwork::SetCurrent(nullptr);
+  for (int i = 0; i < 2; ++i) engine::PartnerAdSdk::SetNetwork(i, nullptr);
   if (http_) http_->Shutdown(kQuitGraceSeconds);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
+  ads_.reset();
+  for (auto& sdk : partnerAds_) sdk.reset();
   http_.reset();
   audio_.reset();
 }

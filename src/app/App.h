@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -8,6 +9,11 @@
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
+
+namespace platform {
+class HouseAdNetwork;
+class LoggedPartnerAdSdk;
+}  // namespace platform
 
 class AutoPlayer;
 class InputRecorder;
@@ -56,6 +62,8 @@ class App {
   static constexpr double kQuitGraceSeconds = 3.0;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::HouseAdNetwork> ads_;
+  std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;

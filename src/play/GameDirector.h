@@ -40,6 +40,9 @@ class GameDirector : public engine::Component {
   static constexpr float kHideButtonsDrop = -730;
   static constexpr float kHideBackShift = -530;
   static constexpr float kHideSeconds = 1.0f;
+  static constexpr float kInterstitialDelay = 0.4f;
+  static constexpr float kRewardButtonRestX = 313;
+  static constexpr float kRewardButtonSlideSeconds = 0.5f;
   // A game needs more animals than this before its end is worth a haptic tick.
   static constexpr int kHapticMinScore = 4;
   // Games with at least these results earn the bright end sound even without a record.
@@ -72,12 +75,16 @@ class GameDirector : public engine::Component {
   engine::Ref<engine::Text> RecordHeightText;
   engine::Ref<engine::Text> dailyHeightRankResultText;
   engine::Ref<engine::Text> dailyCountRankResultText;
+  // The reward video's status lines of the end menu's two reward menus.
+  engine::Ref<engine::Text> adStatusText;
+  engine::Ref<engine::Text> adStatusText2;
   // What this game over decided for the ad and review flows, which act on it.
   bool interstitialDue = false;
   bool reviewDue = false;
 
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   void RunGameOverAction();
   void ShowEndMenu();
@@ -88,6 +95,14 @@ class GameDirector : public engine::Component {
   void RetryButtonPressed();
   void ActionAnimalBlackHole();
   void Retry();
+
+  void CallAdmobInterstitial();
+  void RewardAdChangeStatusAdLoading();
+  void RewardAdChangeStatusLoaded();
+  void RewardAdChangeStatusLoadFailed();
+  // The automatic reward menu's rule: a tall enough screen and a count of 0, -1, -2 or a negative
+  // multiple of 5.
+  static bool AutoRewardMenuDue(float screenRatio, int rewardChangeCount);
 
   void SaveHighScore(int gameScore);
   void SaveHighScoreGroundSmall(int gameScore);
@@ -121,4 +136,6 @@ class GameDirector : public engine::Component {
 
   void SaveRecords(int gameScore, const RecordKeys& keys);
   void CountFinishedGame();
+  void OfferRewardOrBanner();
+  void SetRewardStatus(const std::string& text);
 };

@@ -1,5 +1,8 @@
 #include "title/TitleManager.h"
 
+#include "ads/AdditionalAdNetworks.h"
+#include "ads/AdmobDirector2.h"
+#include "ads/AppOpenAdManager.h"
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
 #include "core/LocalizeManager.h"
@@ -29,8 +32,11 @@ void TitleManager::Start() {
   endWaitingLaunch = false;
   performingTransition = false;
   Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
+  AdditionalAdNetworks::SetUpFirstNetwork();
+  AdditionalAdNetworks::SetUpSecondNetwork(gameObject().name);
 
   LoginScoreServer();
+  AdmobDirector2::Instance()->AdmobSetUpFirst();
 
   if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
@@ -38,6 +44,11 @@ void TitleManager::Start() {
 
   LocalizeManager::Instance()->LoadAppLanguage();
   FitLayout();
+  if (KbCommonAction::Instance()->isInitializeAdmob) AdmobDirector2::Instance()->RequestBanner(true);
+}
+
+void TitleManager::OnApplicationPause(bool paused) {
+  if (!paused) AppOpenAdManager::Instance()->ShowAdIfAvailable();
 }
 
 void TitleManager::Update() {
@@ -57,6 +68,7 @@ void TitleManager::ToGameScene() {
 
   performingTransition = true;
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::Instance()->HideBanner();
   if (GameObject* sound = GameObject::Find("ButtonSound")) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }

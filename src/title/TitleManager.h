@@ -41,6 +41,7 @@ class TitleManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   // The play button.
   void ToGameScene();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/draw/Bitmap.h"
 
 namespace engine {
 
@@ -17,6 +19,7 @@ struct DrawCommand {
     Rect,       // a filled (optionally rounded) rectangle
     Text,       // UTF-8 text laid out inside the quad
     Gradient,   // vertical gradient from `color` (bottom) to `color2` (top) over the quad
+    Bitmap,     // decoded pixels (`bitmap`) stretched over the quad
   };
   Kind kind = Kind::Rect;
   Vec2 centre{};          // quad centre in pixels
@@ -27,6 +30,7 @@ struct DrawCommand {
   Color color2 = Color::White();  // gradient top colour
   float cornerRadius = 0;         // pixels, for Rect
   std::string asset;              // Picture: path relative to assets/
+  std::shared_ptr<const Bitmap> bitmap;  // Bitmap
   // Text
   std::string text;
   float fontSize = 0;             // pixels

@@ -84,6 +84,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetRoot)
 SdlRenderer::~SdlRenderer() {
   for (auto& [r, texture] : discs_) SDL_DestroyTexture(texture);
   for (auto& [key, entry] : roundedRects_) SDL_DestroyTexture(entry.first);
+  for (auto& [key, entry] : bitmaps_) SDL_DestroyTexture(entry.texture);
 }
 
 void SdlRenderer::Draw(const engine::DrawList& list) {
@@ -120,11 +121,18 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
       case engine::DrawCommand::Kind::Rect: DrawRect(c); break;
       case engine::DrawCommand::Kind::Gradient: DrawGradient(c); break;
       case engine::DrawCommand::Kind::Text: DrawText(c); break;
+      case engine::DrawCommand::Kind::Bitmap: DrawBitmap(c); break;
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
   ++frame_;
+  // A bitmap's texture goes with the last reference to its pixels.
+  std::erase_if(bitmaps_, [](auto& item) {
+    if (!item.second.source.expired()) return false;
+    SDL_DestroyTexture(item.second.texture);
+    return true;
+  });
   svg_.EndFrame();
   text_.EndFrame();
   std::erase_if(roundedRects_, [&](auto& item) {
@@ -151,6 +159,41 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
   SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+}
+
+SDL_Texture* SdlRenderer::BitmapTexture(const std::shared_ptr<const engine::Bitmap>& bitmap) {
+  if (auto it = bitmaps_.find(bitmap.get()); it != bitmaps_.end() && !it->second.source.expired()) {
+    return it->second.texture;
+  }
+  if (bitmap->width <= 0 || bitmap->height <= 0 ||
+      bitmap->rgba.size() < static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height) * 4) {
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                           bitmap->width, bitmap->height);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, bitmap->rgba.data(), bitmap->width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (auto old = bitmaps_.find(bitmap.get()); old != bitmaps_.end()) {
+    SDL_DestroyTexture(old->second.texture);
+    bitmaps_.erase(old);
+  }
+  bitmaps_.emplace(bitmap.get(), BitmapEntry{bitmap, texture});
+  return texture;
+}
+
+void SdlRenderer::DrawBitmap(const engine::DrawCommand& c) {
+  if (!c.bitmap || c.color.a <= 0) return;
+  SDL_Texture* texture = BitmapTexture(c.bitmap);
+  if (!texture) return;
+  Tint(texture, c.color);
+  const float w = c.size.x * letterbox_.scale, h = c.size.y * letterbox_.scale;
+  const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
+  const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
+  const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -c.rotation, nullptr,
+                    c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 SDL_Texture* SdlRenderer::Disc(int radius) {

@@ -54,6 +54,8 @@ class SdlRenderer {
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);
+  void DrawBitmap(const engine::DrawCommand& c);
+  SDL_Texture* BitmapTexture(const std::shared_ptr<const engine::Bitmap>& bitmap);
   SDL_Texture* Disc(int radius);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
 
@@ -64,6 +66,12 @@ class SdlRenderer {
   // White anti-aliased discs (rounded corners) and whole rounded rectangles (rotated ones).
   std::map<int, SDL_Texture*> discs_;
   std::map<std::tuple<int, int, int>, std::pair<SDL_Texture*, uint64_t>> roundedRects_;
+  // Uploaded once per bitmap, dropped when the pixels are released.
+  struct BitmapEntry {
+    std::weak_ptr<const engine::Bitmap> source;
+    SDL_Texture* texture = nullptr;
+  };
+  std::map<const engine::Bitmap*, BitmapEntry> bitmaps_;
   uint64_t frame_ = 0;
 };
 

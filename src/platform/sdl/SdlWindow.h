@@ -52,6 +52,7 @@ class SdlWindow {
   bool accelerated() const { return accelerated_; }
 
   // Called with true when the window is minimised and false when it comes back.
+  // Called with true when the window is minimised or loses the focus, with false when it is back.
   std::function<void(bool paused)> onPause;
 
   SdlRenderer& renderer() { return *renderer_; }
@@ -59,7 +60,12 @@ class SdlWindow {
 
  private:
   void Handle(const SDL_Event& event);
+  void UpdateBackground();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
+
+  bool minimised_ = false;
+  bool focused_ = true;
+  bool background_ = false;
 
   Options options_;
   SDL_Window* window_ = nullptr;
