@@ -28,7 +28,17 @@ bool FieldRules::IsZoid(std::string_view zoid) {
 }
 
 bool FieldRules::IsDisplayName(std::string_view displayName) {
-  return displayName.size() <= kMaxDisplayNameBytes;
+  if (displayName.size() > kMaxDisplayNameBytes) return false;
+  for (std::size_t i = 0; i < displayName.size(); ++i) {
+    const auto c = static_cast<unsigned char>(displayName[i]);
+    if (c < 0x20 || c == 0x7f) return false;
+    // U+0080 to U+009F, the second set of control characters, in UTF-8.
+    if (c == 0xc2 && i + 1 < displayName.size()) {
+      const auto next = static_cast<unsigned char>(displayName[i + 1]);
+      if (next >= 0x80 && next <= 0x9f) return false;
+    }
+  }
+  return true;
 }
 
 std::optional<ScoreMode> FieldRules::ParseMode(std::string_view mode) {

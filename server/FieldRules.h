@@ -21,8 +21,8 @@ class FieldRules {
   static bool IsAccountName(std::string_view name);
   static bool IsPassword(std::string_view password);
   static bool IsZoid(std::string_view zoid);
-  // Display names are shown to other players; any UTF-8 (checked by the JSON reader) of
-  // bounded size is fine.
+  // Display names are shown to other players: any UTF-8 (checked by the JSON reader) of bounded
+  // size without control characters, which would break lines or cut the name short on a screen.
   static bool IsDisplayName(std::string_view displayName);
   static std::optional<ScoreMode> ParseMode(std::string_view mode);
   // Plain decimal with an optional leading "-", nothing else.

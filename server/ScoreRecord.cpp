@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "server/FieldRules.h"
+#include "server/StrictJson.h"
 
 namespace critter_server {
 namespace {
@@ -38,15 +39,15 @@ bool IsInt32(const nlohmann::json& value) {
 }  // namespace
 
 std::optional<ScoreRecord> ScoreRecord::Parse(std::string_view json, std::string* error) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(json);
-  } catch (const nlohmann::json::exception&) {
-    Fail(error, "record is not valid JSON");
+  const std::optional<nlohmann::json> parsed = StrictJson::ParseObject(json);
+  if (!parsed) {
+    Fail(error, "record is not a JSON object with each key once");
     return std::nullopt;
   }
-  if (!doc.is_object()) {
-    Fail(error, "record is not an object");
+  const nlohmann::json& doc = *parsed;
+  if (!StrictJson::HasOnlyKeys(doc, {"token", "datetimenow", "zpid", "displayname", "serveruserid", "heightscore",
+                                     "countscore"})) {
+    Fail(error, "record has a field the game does not send");
     return std::nullopt;
   }
   for (const char* key : {"token", "datetimenow", "zpid", "displayname", "serveruserid"}) {
@@ -73,7 +74,7 @@ std::optional<ScoreRecord> ScoreRecord::Parse(std::string_view json, std::string
     return std::nullopt;
   }
   if (!FieldRules::IsDisplayName(record.displayname)) {
-    Fail(error, "record display name is too long");
+    Fail(error, "record display name is too long or holds control characters");
     return std::nullopt;
   }
   return record;

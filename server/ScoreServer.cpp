@@ -4,7 +4,10 @@
 #include <sys/socket.h>
 
 #include <cstdio>
+#include <future>
 #include <stdexcept>
+
+#include "server/PortProbe.h"
 
 namespace critter_server {
 namespace {
@@ -20,8 +23,9 @@ struct ListeningSocket : httplib::Server {
 };
 constexpr std::size_t kKeepAliveRequests = 10000;
 
-void Reply(httplib::Response& res, const ServiceReply& reply) {
+void Reply(httplib::Response& res, const HttpResponse& reply) {
   res.status = reply.status;
+  for (const auto& [name, value] : reply.headers) res.set_header(name, value);
   res.set_content(reply.body, reply.contentType.c_str());
 }
 
@@ -54,48 +58,47 @@ ScoreServer::ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreSer
   http_->set_keep_alive_max_count(kKeepAliveRequests);
   http_->set_tcp_nodelay(true);
   InstallRoutes();
+  InstallTransport();
 }
 
 ScoreServer::~ScoreServer() { Stop(); }
 
 void ScoreServer::InstallRoutes() {
-  http_->Post("/login/login", [this](const httplib::Request& req, httplib::Response& res) {
-    httplib::Params form;
-    httplib::detail::parse_query_text(req.body, form);
-    Reply(res, service_.Login(form));
+  routes_.Add("POST", "/login/login", [this](const HttpRequest& req) {
+    return service_.Login(HttpRequest::ParseForm(req.body));
   });
-  http_->Post("/users", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply(res, service_.CreateUser(req.body));
+  routes_.Add("POST", "/users", [this](const HttpRequest& req) { return service_.CreateUser(req.body); });
+  routes_.Add("POST", "/score/createupdate", [this](const HttpRequest& req) {
+    return service_.CreateUpdate(req.Header("Authorization"), req.body);
   });
-  http_->Post("/score/createupdate", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply(res, service_.CreateUpdate(req.get_header_value("Authorization"), req.body));
-  });
-  http_->Get("/score/dailyrank", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply(res, service_.DailyRank(req.params));
-  });
-  http_->Get(R"(/ads/picture/([a-z0-9-]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply(res, houseAds_.Picture(req.matches[1]));
-  });
-  http_->Get(R"(/ads/([a-z]{1,32}))", [this](const httplib::Request& req, httplib::Response& res) {
-    Reply(res, houseAds_.Creative(req.matches[1]));
-  });
-  http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-    Reply(res, service_.Health());
-  });
+  routes_.Add("GET", "/score/dailyrank", [this](const HttpRequest& req) { return service_.DailyRank(req.query); });
+  routes_.Add("GET", "/healthz", [this](const HttpRequest&) { return service_.Health(); });
+  routes_.Add("GET", "/ads/picture/:id", [this](const HttpRequest& req) { return houseAds_.Picture(req.pathParams.at("id")); });
+  routes_.Add("GET", "/ads/:format", [this](const HttpRequest& req) { return houseAds_.Creative(req.pathParams.at("format")); });
+}
 
-  http_->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
-        // Store failures land here: the client hears 500 and nothing was acknowledged.
-        try {
-          if (failure) std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "critter-server: request failed: %s\n", e.what());
-        } catch (...) {
-          std::fprintf(stderr, "critter-server: request failed\n");
-        }
-        res.status = 500;
-        res.set_content(R"({"error":"internal error"})", "application/json");
-      });
+void ScoreServer::InstallTransport() {
+  const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
+    HttpRequest request;
+    request.method = req.method;
+    request.path = req.path;
+    request.query = HttpRequest::Fields(req.params.begin(), req.params.end());
+    request.headers = HttpRequest::Headers(req.headers.begin(), req.headers.end());
+    request.body = req.body;
+    request.remoteAddress = req.remote_addr;
+    // This transport gives each connection its own thread, so it simply waits for the answer.
+    std::promise<HttpResponse> answer;
+    std::future<HttpResponse> later = answer.get_future();
+    routes_.Dispatch(request, [&answer](HttpResponse response) { answer.set_value(std::move(response)); });
+    Reply(res, later.get());
+  };
+  const std::string any = ".*";
+  http_->Get(any, dispatch);
+  http_->Post(any, dispatch);
+  http_->Put(any, dispatch);
+  http_->Patch(any, dispatch);
+  http_->Delete(any, dispatch);
+  http_->Options(any, dispatch);
   if (accessLog_) {
     http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
       accessLog_->Write(req.remote_addr, req.method, req.path, res.status, res.body.size());
@@ -108,6 +111,7 @@ int ScoreServer::Bind(const ListenAddress& address) {
     throw std::runtime_error("plain HTTP is only served on loopback; give --tls-cert and --tls-key to listen on " +
                              address.host);
   }
+  PortProbe::EnsureFree(address);
   bound_ = address;
   if (address.port == 0) {
     bound_.port = http_->bind_to_any_port(address.host);

@@ -8,6 +8,7 @@
 #include "server/ListenAddress.h"
 #include "server/ScoreService.h"
 #include "server/ads/HouseAdService.h"
+#include "server/http/RouteTable.h"
 
 namespace httplib {
 class Server;
@@ -20,7 +21,8 @@ struct TlsFiles {
   std::string privateKeyPath;
 };
 
-// The HTTP(S) front of ScoreService: routes, limits, thread pool and access log.
+// The HTTP(S) front of ScoreService: routes, limits, thread pool and access log. Other
+// services add their routes to Routes() before Serve().
 class ScoreServer {
  public:
   ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreService::Clock clock = nullptr,
@@ -36,15 +38,18 @@ class ScoreServer {
   bool Serve();
   void Stop();
 
+  RouteTable& Routes() { return routes_; }
   bool UsesTls() const { return tls_; }
   std::string Url() const;
 
  private:
   void InstallRoutes();
+  void InstallTransport();
 
   ServerConfig config_;
   ScoreService service_;
   HouseAdService houseAds_;
+  RouteTable routes_;
   bool tls_;
   std::unique_ptr<httplib::Server> http_;
   std::unique_ptr<AccessLog> accessLog_;

@@ -8,6 +8,7 @@
 #include "server/FieldRules.h"
 #include "server/ScoreRecord.h"
 #include "server/SessionToken.h"
+#include "server/StrictJson.h"
 
 namespace critter_server {
 namespace {
@@ -28,15 +29,6 @@ ServiceReply Error(int status, const std::string& message) {
 std::optional<std::string> Single(const ScoreService::Params& params, const std::string& key) {
   if (params.count(key) != 1) return std::nullopt;
   return params.find(key)->second;
-}
-
-std::optional<nlohmann::json> ParseObject(const std::string& text) {
-  try {
-    nlohmann::json doc = nlohmann::json::parse(text);
-    if (doc.is_object()) return doc;
-  } catch (const nlohmann::json::exception&) {
-  }
-  return std::nullopt;
 }
 
 // The string value of key, if the object has one.
@@ -91,8 +83,8 @@ ServiceReply ScoreService::Login(const Params& form) {
 }
 
 ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
-  const auto doc = ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return Error(400, "body must be a JSON object with each key once");
   const auto name = StringField(*doc, "name");
   const auto password = StringField(*doc, "pwd");
   const auto zoid = StringField(*doc, "zoid");
@@ -103,7 +95,9 @@ ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
   if (!FieldRules::IsAccountName(*name)) return Error(400, "name must be 1-64 letters or digits");
   if (!FieldRules::IsPassword(*password)) return Error(400, "pwd must be 8-128 visible ASCII characters");
   if (!FieldRules::IsZoid(*zoid)) return Error(400, "zoid must be 1-64 letters or digits");
-  if (!FieldRules::IsDisplayName(*displayName)) return Error(400, "displayname is too long");
+  if (!FieldRules::IsDisplayName(*displayName)) {
+    return Error(400, "displayname must be at most 256 bytes without control characters");
+  }
 
   const std::string token = SessionToken::Generate();
   const NewAccount account{*name, *zoid, *displayName, hasher_.Hash(*password)};
@@ -127,8 +121,11 @@ ServiceReply ScoreService::CreateUpdate(const std::string& authorization,
   const auto account = store_.FindAccountByToken(SessionToken::Hash(*token), oldestValid);
   if (!account) return Error(401, "a valid token is required");
 
-  const auto doc = ParseObject(jsonBody);
-  if (!doc) return Error(400, "body must be a JSON object");
+  const auto doc = StrictJson::ParseObject(jsonBody);
+  if (!doc) return Error(400, "body must be a JSON object with each key once");
+  if (!StrictJson::HasOnlyKeys(*doc, {"iv", "mode", "zoid", "data"})) {
+    return Error(400, "body may hold only iv, mode, zoid and data");
+  }
   const auto iv = StringField(*doc, "iv");
   const auto modeText = StringField(*doc, "mode");
   const auto zoid = StringField(*doc, "zoid");

@@ -10,14 +10,11 @@
 #include "server/PasswordHasher.h"
 #include "server/ScoreStore.h"
 #include "server/ServerConfig.h"
+#include "server/http/HttpResponse.h"
 
 namespace critter_server {
 
-struct ServiceReply {
-  int status = 200;
-  std::string body;
-  std::string contentType = "application/json";
-};
+using ServiceReply = HttpResponse;
 
 // What each route does, apart from HTTP itself: checks the request, talks to the store and
 // the rank boards, and builds the exact reply the game reads.

@@ -1,5 +1,6 @@
 #include "server/SqliteScoreStore.h"
 
+#include "server/PrivateFiles.h"
 #include "server/SqliteMigrations.h"
 
 namespace critter_server {
@@ -8,6 +9,7 @@ namespace {
 constexpr std::size_t kMaxGroupCommitBatch = 512;
 
 std::unique_ptr<SqliteConnection> OpenWriter(const std::string& path) {
+  PrivateFiles::PrepareDatabaseFile(path);
   auto connection = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
   connection->Exec("PRAGMA journal_mode = WAL");
   connection->Exec("PRAGMA synchronous = FULL");

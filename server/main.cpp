@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/PrivateFiles.h"
 #include "server/ScoreServer.h"
 #include "server/ServerCommandLine.h"
 #include "server/ServerConfig.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
     const std::filesystem::path dbPath(line->sqlitePath);
-    if (dbPath.has_parent_path()) std::filesystem::create_directories(dbPath.parent_path());
+    if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
     SqliteScoreStore store(line->sqlitePath);
     ScoreServer server(config, store, nullptr, line->tls);
     server.Bind(line->listen);

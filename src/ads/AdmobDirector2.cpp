@@ -1,5 +1,7 @@
 #include "ads/AdmobDirector2.h"
 
+#include "scenes/SceneObjectNames.h"
+#include "core/SettingsKeys.h"
 #include "ads/AdmobRewardDirector.h"
 #include "ads/AppOpenAdManager.h"
 #include "core/KbCommonAction.h"
@@ -32,7 +34,7 @@ std::string PlatformUnitId(const char* iosKey, const char* androidKey) {
 double Now() { return engine::Time::realtimeSinceStartup(); }
 
 MainSoundScript* Music() {
-  engine::GameObject* object = engine::GameObject::Find("MainSoundScript");
+  engine::GameObject* object = engine::GameObject::Find(SceneObjectNames::MainSoundScript);
   return object ? object->GetComponent<MainSoundScript>() : nullptr;
 }
 
@@ -240,7 +242,7 @@ void AdmobDirector2::RequestInterstitial(bool reload) {
 void AdmobDirector2::ShowInterstitial() {
   if (interstitial && interstitial->CanShow()) {
     if (MainSoundScript* music = Music()) music->PauseBGM();
-    SettingsStore::Instance().SetInt("AdmobInterShowing", 1);
+    WriteSetting(SettingsKeys::AdmobInterShowing, 1);
     interstitial->Show();
     return;
   }
@@ -250,12 +252,12 @@ void AdmobDirector2::ShowInterstitial() {
 
 void AdmobDirector2::HandleInterstitialOpened() {
   showingInterstitial = true;
-  SettingsStore::Instance().SetInt("admob_interstitial_playing", 1);
+  WriteSetting(SettingsKeys::admob_interstitial_playing, 1);
   SettingsStore::Instance().Save();
 }
 
 void AdmobDirector2::HandleInterstitialClosed() {
-  SettingsStore::Instance().SetInt("AdmobInterShowing", 0);
+  WriteSetting(SettingsKeys::AdmobInterShowing, 0);
   StartCoroutine(FinishInterstitial());
   StartCoroutine(FinishInterstitial2());
   if (interstitial) interstitial->Destroy();
@@ -271,7 +273,7 @@ engine::Routine AdmobDirector2::FinishInterstitial() {
 
 engine::Routine AdmobDirector2::FinishInterstitial2() {
   co_await engine::WaitForSecondsRealtime{kPlayingClearSeconds};
-  SettingsStore::Instance().SetInt("admob_interstitial_playing", 0);
+  WriteSetting(SettingsKeys::admob_interstitial_playing, 0);
   SettingsStore::Instance().Save();
   StartCoroutine(UnPauseBGMj());
 }

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "scenes/SceneObjectNames.h"
+#include "core/SettingsKeys.h"
 #include "ads/ChangeCountRewardMenu.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -53,13 +55,13 @@ bool AdmobRewardDirector::IsReady() const { return rewardedAd && rewardedAd->Can
 void AdmobRewardDirector::ReportStatus(Status status) {
   const std::string& scene = engine::SceneManager::ActiveSceneName();
   if (scene == "TitleScene") {
-    auto* menu = ComponentOn<ChangeCountRewardMenu>("RewardMenuObject");
+    auto* menu = ComponentOn<ChangeCountRewardMenu>(SceneObjectNames::RewardMenuObject);
     if (!menu) return;
     if (status == Status::Loading) menu->ChangeStatusAdLoading();
     else if (status == Status::Loaded) menu->ChangeStatusAdLoaded();
     else menu->ChangeStatusAdLoadFail();
   } else if (scene == "GameScene") {
-    auto* director = ComponentOn<GameDirector>("GameDirector");
+    auto* director = ComponentOn<GameDirector>(SceneObjectNames::GameDirector);
     if (!director) return;
     if (status == Status::Loading) director->RewardAdChangeStatusAdLoading();
     else if (status == Status::Loaded) director->RewardAdChangeStatusLoaded();
@@ -139,14 +141,13 @@ bool AdmobRewardDirector::ShowForReward(std::function<void()> onEarned) {
 }
 
 void AdmobRewardDirector::HandleUserEarnedReward() {
-  SettingsStore& settings = SettingsStore::Instance();
-  settings.SetInt("RewardChangeCount", kRewardGames);
-  const int watched = settings.GetInt("WatchChangeRewardAdCount", 0);
-  settings.SetInt("WatchChangeRewardAdCount", watched < INT_MAX ? watched + 1 : watched);
+  WriteSetting(SettingsKeys::RewardChangeCount, kRewardGames);
+  const int watched = ReadSetting(SettingsKeys::WatchChangeRewardAdCount);
+  WriteSetting(SettingsKeys::WatchChangeRewardAdCount, watched < INT_MAX ? watched + 1 : watched);
   // A reward must survive the app being closed right after the video.
-  settings.Save();
+  SettingsStore::Instance().Save();
   const bool title = engine::SceneManager::ActiveSceneName() == "TitleScene";
-  const char* menuName = isOverlay || title ? "RewardMenuObject" : "RewardMenuObject2";
+  const char* menuName = isOverlay || title ? SceneObjectNames::RewardMenuObject : SceneObjectNames::RewardMenuObject2;
   if (auto* menu = ComponentOn<ChangeCountRewardMenu>(menuName)) menu->CompleteWatchAd();
 }
 

@@ -1,5 +1,6 @@
 #include "ads/ChangeCountRewardMenu.h"
 
+#include "scenes/SceneObjectNames.h"
 #include "ads/AdmobDirector2.h"
 #include "ads/AdmobRewardDirector.h"
 #include "core/AppLanguage.h"
@@ -26,7 +27,7 @@ namespace {
 bool Japanese() { return LocalizeManager::Instance()->language == AppLanguage::Japanese; }
 
 void PlayButtonSound() {
-  if (GameObject* object = GameObject::Find("ButtonSound")) {
+  if (GameObject* object = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = object->GetComponent<engine::AudioSource>()) source->Play();
   }
 }

@@ -8,8 +8,10 @@
 #include <iostream>
 
 #include "bot/AutoPlayer.h"
+#include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
+#include "app/PanelOpener.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
 #include "engine/core/Application.h"
@@ -30,17 +32,20 @@
 #include "engine/draw/WorldDrawBuilder.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/PartnerAdSdk.h"
+#include "engine/services/PlayerService.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
-#include "engine/services/AdNetwork.h"
-#include "engine/services/PartnerAdSdk.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/LoggedPartnerAdSdk.h"
+#include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/SceneObjectNames.h"
 #include "scenes/SceneRegistry.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +103,10 @@ int App::Run() {
     std::cout << CommandLine::HelpText();
     return 0;
   }
+  if (options_.version) {
+    std::cout << "critterstack " << engine::Device::appVersion() << '\n';
+    return 0;
+  }
   if (options_.listDevices) {
     for (const auto& profile : engine::DeviceProfile::All()) std::cout << profile.name << '\n';
     return 0;
@@ -118,6 +127,9 @@ int App::Run() {
   }
   if (!StartInputDrivers()) return 2;
   engine_->scenes().LoadNow(first);
+  if (const PanelOpener::Entry* panel = PanelOpener::Find(options_.openPanel)) {
+    panelOpener_ = std::make_unique<PanelOpener>(*engine_, *panel);
+  }
   if (options_.autoplayGames > 0) {
     AutoPlayer::Options bot;
     bot.games = options_.autoplayGames;
@@ -133,7 +145,7 @@ int App::Run() {
 
 nlohmann::json App::PrintableSettings() {
   // Credentials stay in the private settings file; a terminal or a bug report gets a mask.
-  static const char* const kSecrets[] = {"scoreserverpassword", "zpplayfabid2"};
+  static const char* const kSecrets[] = {SettingsKeys::scoreserverpassword.name, SettingsKeys::zpplayfabid2.name};
   nlohmann::json all = engine::SettingsStore::Instance().AllAsJson();
   for (const char* key : kSecrets) {
     if (all.contains(key)) all[key] = "(hidden)";
@@ -179,7 +191,7 @@ void App::TapTitlePlayButton() {
   // until the fade to the game begins (taps during the title's launch wait are ignored).
   if (engine::SceneManager::ActiveSceneName() != "TitleScene" || engine::SceneFader::IsFading()) return;
   if (engine_->frameCount() % 10 != 0) return;
-  engine::GameObject* button = engine::GameObject::Find("PlayButton");
+  engine::GameObject* button = engine::GameObject::Find(SceneObjectNames::PlayButton);
   auto* rect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
   if (!rect) return;
   const engine::Rect r = rect->ScreenRect();
@@ -190,6 +202,7 @@ void App::TapTitlePlayButton() {
 
 void App::StepFrame() {
   if (replayer_) replayer_->BeforeStep(*engine_);
+  if (panelOpener_) panelOpener_->BeforeStep();
   if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
   engine_->Step();
@@ -221,6 +234,8 @@ void App::StartServices() {
     partnerAds_[i] = std::make_unique<platform::LoggedPartnerAdSdk>(i == 0 ? "first" : "second");
     engine::PartnerAdSdk::SetNetwork(i, partnerAds_[i].get());
   }
+  playerService_ = std::make_unique<platform::CritterPlayerService>(platform::CritterPlayerService::OptionsFromBuildConfig());
+  engine::PlayerService::SetDefault(playerService_.get());
 }
 
 void App::StopServices() {
@@ -228,10 +243,12 @@ void App::StopServices() {
   engine::AdNetwork::SetCurrent(nullptr);
   for (int i = 0; i < 2; ++i) engine::PartnerAdSdk::SetNetwork(i, nullptr);
   if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
   ads_.reset();
   for (auto& sdk : partnerAds_) sdk.reset();
+  playerService_.reset();
   http_.reset();
   audio_.reset();
 }
@@ -312,6 +329,7 @@ void App::Finish() {
   if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
   autoPlayer_.reset();
+  panelOpener_.reset();
   engine_.reset();
   StopServices();
 }

@@ -18,11 +18,13 @@ class LoggedPartnerAdSdk;
 class AutoPlayer;
 class InputRecorder;
 class InputReplayer;
+class PanelOpener;
 
 namespace engine {
 class AudioBackend;
 class Engine;
 class HttpClient;
+class PlayerService;
 }
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
@@ -64,10 +66,12 @@ class App {
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<platform::HouseAdNetwork> ads_;
   std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;
+  std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

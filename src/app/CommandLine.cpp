@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "app/PanelOpener.h"
+
 namespace {
 
 struct Flag {
@@ -34,6 +36,8 @@ const std::vector<Flag>& Flags() {
   using O = CommandLineOptions;
   static const std::vector<Flag> flags = {
       {"--help", nullptr, "show this text and exit", [](O& o, const std::string&) { return o.help = true; }},
+      {"--version", nullptr, "print the game's version and exit",
+       [](O& o, const std::string&) { return o.version = true; }},
       {"--device", "NAME", "play as this device profile (see --list-devices)",
        [](O& o, const std::string& v) { o.device = v; return !v.empty(); }},
       {"--list-devices", nullptr, "list the device profiles and exit",
@@ -68,6 +72,8 @@ const std::vector<Flag>& Flags() {
        [](O& o, const std::string& v) { o.screenshotFile = v; return !v.empty(); }},
       {"--scene", "NAME", "start in this scene",
        [](O& o, const std::string& v) { o.scene = v; return !v.empty(); }},
+      {"--open", "PANEL", "once the start scene is up, press the button that opens PANEL",
+       [](O& o, const std::string& v) { o.openPanel = v; return PanelOpener::Find(v) != nullptr; }},
       {"--render-scale", "F", "headless render size relative to the device screen",
        [](O& o, const std::string& v) {
          double s = 0;
@@ -114,6 +120,7 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (!flag->apply(result.options, value)) {
       result.error = "bad value for " + name + ": '" + value + "'";
+      if (name == "--open") result.error += " (panels: " + PanelOpener::Names() + ")";
       return result;
     }
   }

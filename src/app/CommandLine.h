@@ -7,6 +7,7 @@
 // Everything the game accepts on its command line, parsed in one place.
 struct CommandLineOptions {
   bool help = false;
+  bool version = false;
   bool listDevices = false;
   bool headless = false;
   bool printSettings = false;
@@ -23,6 +24,7 @@ struct CommandLineOptions {
   int autoplayGames = 0;
   std::string recordFile;
   std::string replayFile;
+  std::string openPanel;       // a panel to open once the start scene is up
 };
 
 class CommandLine {

@@ -26,6 +26,7 @@
 #include "play/AnimalGenerator.h"
 #include "play/AnimalTemplates.h"
 #include "play/GameDirector.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::Input;
@@ -66,7 +67,7 @@ AutoPlayer::AutoPlayer(engine::Engine& engine, Options options, std::ostream* ou
     : engine_(engine), options_(options), out_(out) {}
 
 AnimalGenerator* AutoPlayer::Generator() const {
-  GameObject* object = GameObject::Find("AnimalGenerator");
+  GameObject* object = GameObject::Find(SceneObjectNames::AnimalGenerator);
   return object ? object->GetComponent<AnimalGenerator>() : nullptr;
 }
 
@@ -109,7 +110,7 @@ void AutoPlayer::TapRetryOrStop() {
     finished_ = true;
     return;
   }
-  GameObject* retry = GameObject::Find("RetryButton");
+  GameObject* retry = GameObject::Find(SceneObjectNames::RetryButton);
   if (!retry) return;
   const engine::Rect r = retry->GetComponent<engine::RectTransform>()->ScreenRect();
   pressPoint_ = {r.x + r.width / 2, r.y + r.height / 2};
@@ -153,7 +154,7 @@ DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
   ground.maxX = halfWidth + 0.3f;
 
   DropPlanner::Options options;
-  GameObject* rotate = GameObject::Find("RotateButton2");
+  GameObject* rotate = GameObject::Find(SceneObjectNames::RotateButton2);
   options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
   options.tapDegrees = AnimalGenerator::kRotateStep;
   planner_.SetPhysics(engine::Physics2D::world().settings());
@@ -215,10 +216,10 @@ void AutoPlayer::BeforeStep() {
       const auto planStart = std::chrono::steady_clock::now();
       plan_ = MakePlan(*generator);
       planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
-      GameObject* change = GameObject::Find("ChangeAnimalButton");
+      GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
       if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
         exchangeTried_ = true;
-        PressButton("ChangeAnimalButton");
+        PressButton(SceneObjectNames::ChangeAnimalButton);
         phase_ = Phase::Press;
         break;
       }
@@ -228,7 +229,7 @@ void AutoPlayer::BeforeStep() {
       break;
     }
     case Phase::Tap:
-      PressButton("RotateButton2");
+      PressButton(SceneObjectNames::RotateButton2);
       phase_ = Phase::TapRelease;
       break;
     case Phase::TapRelease:

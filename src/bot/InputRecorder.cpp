@@ -6,6 +6,7 @@
 
 #include "bot/InputReplayer.h"
 #include "core/KbCommonAction.h"
+#include "core/SettingsKeys.h"
 #include "engine/core/Engine.h"
 #include "engine/services/SettingsStore.h"
 
@@ -25,10 +26,11 @@ json TypedValue(const engine::SettingsStore& store, const std::string& key) {
 }  // namespace
 
 const std::vector<std::string>& InputRecorder::RecordedSettingKeys() {
+  using namespace SettingsKeys;
   static const std::vector<std::string> keys = {
-      "RewardChangeCount",      "RotateModeSelect",    "OrthographicSize", "GroundModeSelect",
-      "highscorekey_new",       "highscorekey_new_small", "highscorekeyheight",
-      "highscorekeyheight_small", "playCount",          "haptic"};
+      RewardChangeCount.name,        RotateModeSelect.name,   OrthographicSize.name, GroundModeSelect.name,
+      highscorekey_new.name,         highscorekey_new_small.name, highscorekeyheight.name,
+      highscorekeyheight_small.name, playCount.name,          haptic.name};
   return keys;
 }
 

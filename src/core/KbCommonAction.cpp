@@ -3,12 +3,13 @@
 #include <array>
 #include <utility>
 
+#include "core/SettingsKeys.h"
 #include "engine/core/Application.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/device/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Haptics.h"
-#include "engine/services/Random.h"
+#include "engine/services/SecureRandom.h"
 #include "engine/device/Screen.h"
 #include "engine/services/SettingsStore.h"
 
@@ -48,12 +49,12 @@ void KbCommonAction::Awake() {
 }
 
 void KbCommonAction::ButtonPressedHaptic() {
-  if (SettingsStore::Instance().GetInt("haptic", 1) == 1) engine::Haptics::Play(engine::HapticFeedback::Selection);
+  if (ReadSetting(SettingsKeys::haptic) == 1) engine::Haptics::Play(engine::HapticFeedback::Selection);
 }
 
 void KbCommonAction::HapticAction(int hapticType) {
   if (Device::Current().platform() != RuntimePlatform::IPhonePlayer) return;
-  if (SettingsStore::Instance().GetInt("isUseHaptic", 1) != 1) return;
+  if (ReadSetting(SettingsKeys::isUseHaptic) != 1) return;
   if (hapticType < 0 || hapticType > 7) return;
   engine::Haptics::Play(static_cast<engine::HapticFeedback>(hapticType));
 }
@@ -84,19 +85,16 @@ bool KbCommonAction::isIPhoneMini() {
 }
 
 std::string KbCommonAction::GenerateRandomStr(int length) {
-  std::string out;
-  for (int i = 0; i < length; ++i) {
-    out.push_back(passwordChars[static_cast<size_t>(engine::Random::Instance().Range(0, 62))]);
-  }
-  return out;
+  // Only credentials and ids are made here, so they come from the system's generator: the game's
+  // own generator is seeded from recordings and would let anyone holding one rebuild them.
+  return engine::SecureRandom::RandomStr(length, passwordChars);
 }
 
 std::string KbCommonAction::GenerateGameID() {
-  auto& store = SettingsStore::Instance();
-  std::string id = store.GetString("gameuserid", "");
+  std::string id = ReadSetting(SettingsKeys::gameuserid);
   if (id.empty()) {
     id = GenerateRandomStr(16);
-    store.SetString("gameuserid", id);
+    WriteSetting(SettingsKeys::gameuserid, id);
   }
   return id;
 }

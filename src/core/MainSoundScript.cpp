@@ -1,5 +1,6 @@
 #include "core/MainSoundScript.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/SettingsStore.h"
 
@@ -21,7 +22,7 @@ void MainSoundScript::Awake() {
 
 void MainSoundScript::Start() {
   audioSource = GetComponent<engine::AudioSource>();
-  if (audioSource) audioSource->volume = engine::SettingsStore::Instance().GetFloat("BGMVolume", 1.0f);
+  if (audioSource) audioSource->volume = ReadSetting(SettingsKeys::BGMVolume);
 }
 
 void MainSoundScript::PauseBGM() {

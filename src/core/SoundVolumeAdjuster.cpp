@@ -1,5 +1,6 @@
 #include "core/SoundVolumeAdjuster.h"
 
+#include "core/SettingsKeys.h"
 #include "engine/services/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/SettingsStore.h"
@@ -8,6 +9,6 @@ void SoundVolumeAdjuster::Start() { Adust(); }
 
 void SoundVolumeAdjuster::Adust() {
   if (auto* source = GetComponent<engine::AudioSource>()) {
-    source->volume = engine::SettingsStore::Instance().GetFloat("SoundVolume", 1.0f);
+    source->volume = ReadSetting(SettingsKeys::SoundVolume);
   }
 }

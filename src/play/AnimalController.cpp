@@ -6,12 +6,15 @@
 #include "engine/draw/SpriteRenderer.h"
 #include "play/AnimalGenerator.h"
 #include "play/GameDirector.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 
 void AnimalController::Start() {
-  gameDirector = GameObject::Find("GameDirector");
-  if (GameObject* generator = GameObject::Find("AnimalGenerator")) generator_ = generator->GetComponent<AnimalGenerator>();
+  gameDirector = GameObject::Find(SceneObjectNames::GameDirector);
+  if (GameObject* generator = GameObject::Find(SceneObjectNames::AnimalGenerator)) {
+    generator_ = generator->GetComponent<AnimalGenerator>();
+  }
 }
 
 void AnimalController::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -5,6 +5,7 @@
 
 #include "ads/AdmobDirector2.h"
 #include "ads/AdmobRewardDirector.h"
+#include "core/SettingsKeys.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
 #include "core/LocalizeManager.h"
@@ -36,6 +37,7 @@
 #include "ranking/KbDailyRankText.h"
 #include "ranking/KbScoreServerManager.h"
 #include "ranking/ScoreSenderObject.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -58,7 +60,7 @@ engine::TweenAnimation* AnimationOf(const engine::Ref<GameObject>& object) {
 }
 
 void PlayButtonSound() {
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
 }
@@ -86,15 +88,14 @@ void AnimalGenerator::Start() {
     }
   }
   StartGameAction();
-  mainCamera = GameObject::Find("Main Camera");
-  if (GameObject* director = GameObject::Find("GameDirector")) {
+  mainCamera = GameObject::Find(SceneObjectNames::MainCamera);
+  if (GameObject* director = GameObject::Find(SceneObjectNames::GameDirector)) {
     gameDirector = director->GetComponent<GameDirector>();
   }
 
-  const SettingsStore& settings = SettingsStore::Instance();
-  const bool small = KbCommonAction::Instance()->groundMode == GroundMode::Small;
-  recordScorePre = settings.GetInt(small ? "highscorekey_new_small" : "highscorekey_new", 0);
-  recordHeightPre = settings.GetFloat(small ? "highscorekeyheight_small" : "highscorekeyheight", 0);
+  const RecordKeys& records = RecordKeysOf(KbCommonAction::Instance()->groundMode);
+  recordScorePre = ReadSetting(records.bestCount);
+  recordHeightPre = ReadSetting(records.bestHeight);
 
   if (!LanguageIsJapanese()) {
     if (auto* label = TextOf(CountScoreText)) label->text = "0";
@@ -103,7 +104,7 @@ void AnimalGenerator::Start() {
     if (auto* label = TextOf(CountScoreText)) label->fontSize = 40;
     if (auto* label = TextOf(HeightLabel)) label->fontSize = 40;
   }
-  KbScoreServerManager::Instance()->GetDailyRank(-1, -1);
+  KbScoreServerManager::Instance()->GetDailyRank(-1, -1, this);
 }
 
 void AnimalGenerator::InputDailyRank(ScoreDailyRank dailyRank) {
@@ -132,11 +133,10 @@ void AnimalGenerator::SetGround() {
 }
 
 void AnimalGenerator::StartGameAction() {
-  SettingsStore& settings = SettingsStore::Instance();
-  const int n = settings.GetInt("RewardChangeCount", 0);
+  const int n = ReadSetting(SettingsKeys::RewardChangeCount);
   // The allowance keeps falling game after game; at the bottom of the range it stays put instead
   // of wrapping round to a huge allowance.
-  settings.SetInt("RewardChangeCount", n > INT_MIN ? n - 1 : n);
+  WriteSetting(SettingsKeys::RewardChangeCount, n > INT_MIN ? n - 1 : n);
   if (n >= 1) {
     maxChangeAnimalCount = 5;
     if (remainChangeCountText) {
@@ -204,7 +204,7 @@ void AnimalGenerator::PublishCloud() {
   currentAnimalNumber = n;
 
   const float height = SpawnHeightFor(n);
-  if (GameObject* cloud = GameObject::Find("cloudparticle")) {
+  if (GameObject* cloud = GameObject::Find(SceneObjectNames::cloudparticle)) {
     cloud->transform().SetPosition({0, height, 0});
     if (auto* renderer = cloud->GetComponent<engine::ParticleSystemRenderer>()) {
       renderer->sortingLayerName = "Particle";
@@ -313,7 +313,7 @@ void AnimalGenerator::CheckTowerHeight() {
       TowerMeasure::RoundHeight(TowerMeasure::HeightMetres(top, platformY, half)));
   if (scoreHeight < m) scoreHeight = m;
   if (auto* label = TextOf(HeightLabel)) label->text = TowerMeasure::HeightLabelText(scoreHeight);
-  KbScoreServerManager::Instance()->GetDailyRank(ScoreSenderObject::HeightHundredths(scoreHeight), score);
+  KbScoreServerManager::Instance()->GetDailyRank(ScoreSenderObject::HeightHundredths(scoreHeight), score, this);
 }
 
 void AnimalGenerator::CheckCameraPosition() {
@@ -331,7 +331,7 @@ void AnimalGenerator::RotateTopAnimal() {
 void AnimalGenerator::RotateButtonLongTapped() {
   GameObject* animal = TopAnimal();
   if (!animal) return;
-  if (GameObject* button = GameObject::Find("RotateButtonLongTap")) {
+  if (GameObject* button = GameObject::Find(SceneObjectNames::RotateButtonLongTap)) {
     if (auto* image = button->GetComponent<engine::Image>()) image->color = kHeldTint;
   }
   Tween::Rotate(animal->transform(), -360.0f, kSpinSeconds, engine::RotateMode::Relative)
@@ -340,7 +340,7 @@ void AnimalGenerator::RotateButtonLongTapped() {
 }
 
 void AnimalGenerator::RotateButtonLongTappedEnd() {
-  if (GameObject* button = GameObject::Find("RotateButtonLongTap")) {
+  if (GameObject* button = GameObject::Find(SceneObjectNames::RotateButtonLongTap)) {
     if (auto* image = button->GetComponent<engine::Image>()) image->color = engine::Color::White();
   }
   if (GameObject* animal = TopAnimal()) Tween::PauseAllOf(animal->transform());

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
 #include "engine/device/Device.h"
@@ -14,14 +15,15 @@
 #include "play/AnimalGenerator.h"
 #include "play/CameraStepRule.h"
 #include "play/GameDirector.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 
 void CameraController::Start() {
-  if (GameObject* generator = GameObject::Find("AnimalGenerator")) {
+  if (GameObject* generator = GameObject::Find(SceneObjectNames::AnimalGenerator)) {
     animalGenerator = generator->GetComponent<AnimalGenerator>();
   }
-  if (GameObject* director = GameObject::Find("GameDirector")) {
+  if (GameObject* director = GameObject::Find(SceneObjectNames::GameDirector)) {
     gameDirector = director->GetComponent<GameDirector>();
   }
 
@@ -39,7 +41,7 @@ void CameraController::Start() {
     camera->orthographicSize = kTallScreenSize;
   }
   camera->orthographicSize =
-      engine::SettingsStore::Instance().GetFloat("OrthographicSize", camera->orthographicSize);
+      ReadSetting(SettingsKeys::OrthographicSize, camera->orthographicSize);
 }
 
 void CameraController::CheckCameraPos() {

@@ -6,6 +6,7 @@
 #include "ads/AdmobDirector2.h"
 #include "ads/AppOpenAdManager.h"
 #include "ads/ChangeCountRewardMenu.h"
+#include "core/SettingsKeys.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
 #include "core/LocalizeManager.h"
@@ -26,8 +27,11 @@
 #include "play/CameraController.h"
 #include "ranking/KbDailyRankText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
 #include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -76,18 +80,17 @@ void GameDirector::Start() {
     if (rotateButtonTextLongTap) rotateButtonTextLongTap->fontSize = kLatinCaptionSize;
   }
 
-  mainCamera = GameObject::Find("Main Camera");
-  if (GameObject* generator = GameObject::Find("AnimalGenerator")) {
+  mainCamera = GameObject::Find(SceneObjectNames::MainCamera);
+  if (GameObject* generator = GameObject::Find(SceneObjectNames::AnimalGenerator)) {
     animalGenerator = generator->GetComponent<AnimalGenerator>();
   }
   AdmobDirector2::HideBanners();
 
-  SettingsStore& settings = SettingsStore::Instance();
-  const int playCount = settings.GetInt("playCount", 0);
+  const int playCount = ReadSetting(SettingsKeys::playCount);
   // A counter at the top of its range stays there rather than wrapping to a negative count.
-  settings.SetInt("playCount", playCount < INT_MAX ? playCount + 1 : playCount);
+  WriteSetting(SettingsKeys::playCount, playCount < INT_MAX ? playCount + 1 : playCount);
 
-  if (settings.GetInt("RotateModeSelect", 1) < 2) {
+  if (ReadSetting(SettingsKeys::RotateModeSelect) < 2) {
     if (RotateButton2) RotateButton2->SetActive(true);
     if (RotateButtonLongTap) RotateButtonLongTap->SetActive(false);
     RotateButton = RotateButton2;
@@ -124,16 +127,7 @@ void GameDirector::Update() {
   if (engine::Input::GetKeyDown(engine::Key::Escape) && isGameEnded) BackTitle();
 }
 
-const GameDirector::RecordKeys GameDirector::kNormalKeys{
-    "highscorekey_new", "highscorekeyheight", "playcount_new", "total_animal_count",
-    "total_animal_height"};
-const GameDirector::RecordKeys GameDirector::kSmallKeys{
-    "highscorekey_new_small", "highscorekeyheight_small", "playcount_new_small",
-    "total_animal_count_small", "total_animal_height_small"};
-
-const GameDirector::RecordKeys& GameDirector::KeysOfCurrentMode() {
-  return KbCommonAction::Instance()->groundMode == GroundMode::Small ? kSmallKeys : kNormalKeys;
-}
+const RecordKeys& GameDirector::KeysOfCurrentMode() { return RecordKeysOf(KbCommonAction::Instance()->groundMode); }
 
 void GameDirector::RunGameOverAction() {
   if (isGameEnded) return;
@@ -175,6 +169,9 @@ void GameDirector::RunGameOverAction() {
   }
   SetLabel(animalNameText, "");
   if (KbCommonAction::Instance()->isTablet()) AdmobDirector2::Instance()->RequestBanner(false);
+  if (!ReadSetting(SettingsKeys::leaderboard_ban) && PlayfabManager::Instance()->successLogin) {
+    PlayfabManager::Instance()->PostScoreToLeaderboardPlayfab(height, score);
+  }
   InputResultLabels();
   if (animalGenerator) {
     if (animalGenerator->CountScoreText) animalGenerator->CountScoreText->SetActive(false);
@@ -192,7 +189,7 @@ bool GameDirector::AutoRewardMenuDue(float screenRatio, int c) {
 void GameDirector::OfferRewardOrBanner() {
   KbCommonAction* common = KbCommonAction::Instance();
   const float r = common->GetScreenTateYokoRation();
-  const int c = SettingsStore::Instance().GetInt("RewardChangeCount", 0);
+  const int c = ReadSetting(SettingsKeys::RewardChangeCount);
   auto* autoMenu = rewardMenuObjectAuto ? rewardMenuObjectAuto->GetComponent<ChangeCountRewardMenu>() : nullptr;
   if (autoMenu && AutoRewardMenuDue(r, c)) {
     autoMenu->ShowRewardMenuAuto();
@@ -226,14 +223,13 @@ void GameDirector::RewardAdChangeStatusLoaded() { SetRewardStatus(ChangeCountRew
 void GameDirector::RewardAdChangeStatusLoadFailed() { SetRewardStatus(ChangeCountRewardMenu::StatusLoadFailedText()); }
 
 void GameDirector::CountFinishedGame() {
-  SettingsStore& settings = SettingsStore::Instance();
-  const int a = settings.GetInt("playcount_ad", 0);
-  settings.SetInt("playcount_ad", Incremented(a));
-  interstitialDue = settings.GetInt("admob_interstitial_playing", 0) == 1 || (a >= 3 && a % 3 == 1);
+  const int a = ReadSetting(SettingsKeys::playcount_ad);
+  WriteSetting(SettingsKeys::playcount_ad, Incremented(a));
+  interstitialDue = ReadSetting(SettingsKeys::admob_interstitial_playing) == 1 || (a >= 3 && a % 3 == 1);
   reviewDue = false;
   if (interstitialDue) return;
-  const int b = settings.GetInt("CountRateAlert", 0);
-  settings.SetInt("CountRateAlert", Incremented(b));
+  const int b = ReadSetting(SettingsKeys::CountRateAlert);
+  WriteSetting(SettingsKeys::CountRateAlert, Incremented(b));
   reviewDue = b == 5 || b == 50 || b == 150 || b == 300;
 }
 
@@ -282,7 +278,7 @@ void GameDirector::ActivateBackButton() {
 
 void GameDirector::RetryButtonPressed() {
   ActionAnimalBlackHole();
-  PlaySoundOf("ButtonSound");
+  PlaySoundOf(SceneObjectNames::ButtonSound);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   AdmobDirector2::HideBanners();
   if (rewardMenuObjectAuto) rewardMenuObjectAuto->SetActive(false);
@@ -295,13 +291,13 @@ void GameDirector::RetryButtonPressed() {
   if (showRewardMenuButton) {
     Tween::LocalMoveX(showRewardMenuButton->transform(), 1.5f * w, 0.7f).SetRelative().SetEase(engine::Ease::Linear);
   }
-  if (GameObject* preview = GameObject::Find("ClipPreview")) {
+  if (GameObject* preview = GameObject::Find(SceneObjectNames::ClipPreview)) {
     Tween::LocalMoveX(preview->transform(), 500, 0.4f).SetRelative().SetEase(engine::Ease::Linear);
   }
 }
 
 void GameDirector::ActionAnimalBlackHole() {
-  GameObject* hole = GameObject::Find("AnimalBlackHole");
+  GameObject* hole = GameObject::Find(SceneObjectNames::AnimalBlackHole);
   if (!hole || !animalGenerator) return;
   const engine::Vec3 p = hole->transform().position();
   for (const auto& animal : animalGenerator->createdAnimals) {
@@ -316,35 +312,35 @@ void GameDirector::ActionAnimalBlackHole() {
 
 void GameDirector::Retry() { engine::SceneManager::LoadScene("GameScene"); }
 
-void GameDirector::SaveHighScore(int gameScore) { SaveRecords(gameScore, kNormalKeys); }
+void GameDirector::SaveHighScore(int gameScore) { SaveRecords(gameScore, kNormalRecordKeys); }
 
-void GameDirector::SaveHighScoreGroundSmall(int gameScore) { SaveRecords(gameScore, kSmallKeys); }
+void GameDirector::SaveHighScoreGroundSmall(int gameScore) { SaveRecords(gameScore, kSmallRecordKeys); }
 
 void GameDirector::SaveRecords(int gameScore, const RecordKeys& keys) {
-  SettingsStore& settings = SettingsStore::Instance();
   const int count = gameScore;
   const float h = animalGenerator ? animalGenerator->scoreHeight : 0.0f;
   bool confetti = false;
-  if (settings.GetInt(keys.bestCount, 0) < count) {
-    settings.SetInt(keys.bestCount, count);
+  if (ReadSetting(keys.bestCount) < count) {
+    WriteSetting(keys.bestCount, count);
     showParticle = true;
   }
-  if (h > settings.GetFloat(keys.bestHeight, 0)) {
-    settings.SetFloat(keys.bestHeight, h);
+  if (h > ReadSetting(keys.bestHeight)) {
+    WriteSetting(keys.bestHeight, h);
     showParticle = true;
     confetti = true;
   } else if (showParticle) {
     confetti = true;
   }
   if (confetti) {
-    if (GameObject* object = GameObject::Find("Confetti2D")) {
+    if (GameObject* object = GameObject::Find(SceneObjectNames::Confetti2D)) {
       if (auto* particles = object->GetComponent<engine::ParticleSystem>()) particles->Play();
     }
   }
-  settings.SetInt(keys.games, Incremented(settings.GetInt(keys.games, 0)));
-  settings.SetInt(keys.totalAnimals, Added(settings.GetInt(keys.totalAnimals, 0), count));
-  settings.SetFloat(keys.totalMetres, settings.GetFloat(keys.totalMetres, 0) + h);
-  PlaySoundOf(showParticle || count > kKiraCountAbove || h >= kKiraHeight ? "KiraSound" : "FallSound");
+  WriteSetting(keys.games, Incremented(ReadSetting(keys.games)));
+  WriteSetting(keys.totalAnimals, Added(ReadSetting(keys.totalAnimals), count));
+  WriteSetting(keys.totalMetres, ReadSetting(keys.totalMetres) + h);
+  const bool cheer = showParticle || count > kKiraCountAbove || h >= kKiraHeight;
+  PlaySoundOf(cheer ? SceneObjectNames::KiraSound : SceneObjectNames::FallSound);
 }
 
 std::string GameDirector::CountResultText(int count, bool japanese) {
@@ -358,15 +354,14 @@ std::string GameDirector::HeightResultText(float metres) {
 }
 
 void GameDirector::InputResultLabels() {
-  const SettingsStore& settings = SettingsStore::Instance();
   const RecordKeys& keys = KeysOfCurrentMode();
   const bool japanese = LanguageIsJapanese();
   const int score = animalGenerator ? animalGenerator->score : 0;
   const float height = animalGenerator ? animalGenerator->scoreHeight : 0.0f;
   SetLabel(ResultScoreText, CountResultText(score, japanese));
-  SetLabel(RecordScoreText, CountResultText(settings.GetInt(keys.bestCount, 0), japanese));
+  SetLabel(RecordScoreText, CountResultText(ReadSetting(keys.bestCount), japanese));
   SetLabel(ResultHeightText, HeightResultText(height));
-  SetLabel(RecordHeightText, HeightResultText(settings.GetFloat(keys.bestHeight, 0)));
+  SetLabel(RecordHeightText, HeightResultText(ReadSetting(keys.bestHeight)));
 }
 
 void GameDirector::SendScore(int height, int countscore) {
@@ -385,6 +380,11 @@ void GameDirector::BackTitle() {
   AdmobDirector2::HideBanners();
   if (!backButton2) return;
   if (auto* fader = backButton2->GetComponent<engine::SceneFader>()) fader->StartTransition();
+}
+
+void GameDirector::ShowLeaderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (playfabLeaderboard) playfabLeaderboard->ShowPlayfabLeaderboard();
 }
 
 bool GameDirector::IsJapanese() { return engine::Device::Current().IsJapanese(); }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SettingsKeys.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "ranking/ScoreDailyRank.h"
@@ -13,6 +14,7 @@ class Text;
 }  // namespace engine
 
 class AnimalGenerator;
+class PlayfabLeaderboardManager;
 
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
 // shape, the name of the waiting animal, the end of a game with its end menu and records, the
@@ -78,6 +80,8 @@ class GameDirector : public engine::Component {
   // The reward video's status lines of the end menu's two reward menus.
   engine::Ref<engine::Text> adStatusText;
   engine::Ref<engine::Text> adStatusText2;
+  // The game scene's leaderboard panel, opened from the end menu.
+  engine::Ref<PlayfabLeaderboardManager> playfabLeaderboard;
   // What this game over decided for the ad and review flows, which act on it.
   bool interstitialDue = false;
   bool reviewDue = false;
@@ -112,6 +116,8 @@ class GameDirector : public engine::Component {
   void InputDailyRankResutl(ScoreDailyRank dailyRank);
 
   void BackTitle();
+  // The end menu's leaderboard button.
+  void ShowLeaderboardButtonPressed();
   bool IsJapanese();
   void RenewAnimalNameText2(const std::string& name);
 
@@ -123,15 +129,6 @@ class GameDirector : public engine::Component {
   static std::string HeightResultText(float metres);
 
  private:
-  struct RecordKeys {
-    const char* bestCount;
-    const char* bestHeight;
-    const char* games;
-    const char* totalAnimals;
-    const char* totalMetres;
-  };
-  static const RecordKeys kNormalKeys;
-  static const RecordKeys kSmallKeys;
   static const RecordKeys& KeysOfCurrentMode();
 
   void SaveRecords(int gameScore, const RecordKeys& keys);

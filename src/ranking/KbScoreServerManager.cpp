@@ -6,12 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
-#include "engine/core/SceneManager.h"
+#include "engine/services/WebRequest.h"
 #include "engine/services/SettingsStore.h"
 #include "ranking/KbDailyRankReceiver.h"
 #include "ranking/KbScoreEnctyptManager.h"
@@ -26,8 +27,6 @@ engine::Ref<KbScoreServerManager> KbScoreServerManager::mInstance;
 
 namespace {
 
-constexpr const char* kUserNameKey = "scoreserverid";
-constexpr const char* kPasswordKey = "scoreserverpassword";
 constexpr int kCredentialLength = 18;
 constexpr std::size_t kLoggedReplyBytes = 200;
 
@@ -54,7 +53,7 @@ std::string QueryValue(const std::string& value) {
   return out;
 }
 
-std::string DisplayName() { return SettingsStore::Instance().GetString("userdisplayname", "No name"); }
+std::string DisplayName() { return ReadSetting(SettingsKeys::userdisplayname, "No name"); }
 
 std::string GameUserId() { return KbCommonAction::Instance()->GenerateGameID(); }
 
@@ -84,7 +83,7 @@ void KbScoreServerManager::Awake() {
   mInstance = this;
 }
 
-bool KbScoreServerManager::DailyRankStopped() { return SettingsStore::Instance().GetInt("stop_dailyrank", 0) == 1; }
+bool KbScoreServerManager::DailyRankStopped() { return ReadSetting(SettingsKeys::stop_dailyrank) == 1; }
 
 const char* KbScoreServerManager::ModeName(GroundMode mode) { return mode == GroundMode::Small ? "small" : "normal"; }
 
@@ -93,7 +92,9 @@ void KbScoreServerManager::LoginAction() {
   StartCoroutine(LoginRoutine());
 }
 
-void KbScoreServerManager::GetDailyRank(int height, int count) { StartCoroutine(DailyRankRoutine(height, count)); }
+void KbScoreServerManager::GetDailyRank(int height, int count, engine::Component* asker) {
+  StartCoroutine(DailyRankRoutine(height, count, asker));
+}
 
 void KbScoreServerManager::SendScoreWithHeightEnctypted(EncryptSendScoreObject payload) {
   if (DailyRankStopped()) return;
@@ -104,18 +105,17 @@ void KbScoreServerManager::SendScoreWithHeightEnctypted(EncryptSendScoreObject p
   StartCoroutine(SubmitRoutine(std::move(payload)));
 }
 
-std::string KbScoreServerManager::GenerateUsernameID() { return StoredCredential(kUserNameKey); }
+std::string KbScoreServerManager::GenerateUsernameID() { return StoredCredential(SettingsKeys::scoreserverid); }
 
-std::string KbScoreServerManager::GeneratePassword() { return StoredCredential(kPasswordKey); }
+std::string KbScoreServerManager::GeneratePassword() { return StoredCredential(SettingsKeys::scoreserverpassword); }
 
-std::string KbScoreServerManager::StoredCredential(const char* key) {
-  SettingsStore& settings = SettingsStore::Instance();
-  std::string value = settings.GetString(key, "");
+std::string KbScoreServerManager::StoredCredential(const SettingKey<const char*>& key) {
+  std::string value = ReadSetting(key);
   if (!value.empty()) return value;
   value = KbCommonAction::Instance()->GenerateRandomStr(kCredentialLength);
-  settings.SetString(key, value);
+  WriteSetting(key, value);
   // Saved at once: once the server knows the account, losing these would orphan it.
-  settings.Save();
+  SettingsStore::Instance().Save();
   return value;
 }
 
@@ -154,7 +154,7 @@ HttpRequest KbScoreServerManager::Request(std::string method, std::string path) 
 std::string KbScoreServerManager::ForLog(std::string_view text) const {
   // Masked before the cut, so a secret is replaced whole even where the cut would split it.
   std::string whole(text);
-  ReplaceAll(whole, SettingsStore::Instance().GetString(kPasswordKey, ""));
+  ReplaceAll(whole, ReadSetting(SettingsKeys::scoreserverpassword));
   ReplaceAll(whole, token);
   std::string out = whole.substr(0, kLoggedReplyBytes);
   for (char& c : out) {
@@ -219,7 +219,7 @@ engine::Routine KbScoreServerManager::CreateUserRoutine() {
   }
 }
 
-engine::Routine KbScoreServerManager::DailyRankRoutine(int height, int count) {
+engine::Routine KbScoreServerManager::DailyRankRoutine(int height, int count, engine::Ref<engine::Component> asker) {
   if (DailyRankStopped()) co_return;
   engine::HttpClient* client = Client();
   if (!client) co_return;
@@ -236,19 +236,10 @@ engine::Routine KbScoreServerManager::DailyRankRoutine(int height, int count) {
     Log::Warning("KbScoreServerManager: daily rank reply is not a rank record; ignored");
     co_return;
   }
-  if (engine::SceneManager::ActiveSceneName() != kGameSceneName ||
-      engine::Engine::Current().scenes().loadCount() != sceneLoad) {
-    co_return;
-  }
-  engine::GameObject* target = engine::GameObject::Find(kReceiverObjectName);
-  if (!target) co_return;
-  for (const auto& component : target->components()) {
-    if (!component->alive()) continue;
-    if (auto* receiver = dynamic_cast<KbDailyRankReceiver*>(component.get())) {
-      receiver->InputDailyRank(*rank);
-      co_return;
-    }
-  }
+  if (engine::Engine::Current().scenes().loadCount() != sceneLoad) co_return;
+  engine::Component* live = asker.get();
+  if (!live || !live->alive()) co_return;
+  if (auto* receiver = dynamic_cast<KbDailyRankReceiver*>(live)) receiver->InputDailyRank(*rank);
 }
 
 engine::Routine KbScoreServerManager::SubmitRoutine(EncryptSendScoreObject payload) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/GroundMode.h"
+#include "core/SettingsKeys.h"
 #include "engine/core/Component.h"
 #include "engine/services/HttpClient.h"
 #include "engine/core/Ref.h"
@@ -21,8 +22,6 @@ class KbScoreServerManager : public engine::Component {
  public:
   static engine::Ref<KbScoreServerManager> mInstance;
   static constexpr double kRequestTimeoutSeconds = 30.0;
-  static constexpr const char* kGameSceneName = "GameScene";
-  static constexpr const char* kReceiverObjectName = "AnimalGenerator";
 
   // The login token of the last successful login or account creation; memory only.
   std::string token;
@@ -38,9 +37,9 @@ class KbScoreServerManager : public engine::Component {
 
   // Logs in (creating the account on a "no auth" answer) unless "stop_dailyrank" is 1.
   void LoginAction();
-  // One daily-rank query; the answer goes to the game scene's "AnimalGenerator" object if the
-  // same game scene is still up when it arrives.
-  void GetDailyRank(int height, int count);
+  // One daily-rank query. The answer goes to the asker (a component that is a KbDailyRankReceiver)
+  // if it is still alive and its scene has not been loaded again when the answer arrives.
+  void GetDailyRank(int height, int count, engine::Component* asker);
   // Sends an encrypted record unless "stop_dailyrank" is 1 or the record is incomplete.
   void SendScoreWithHeightEnctypted(EncryptSendScoreObject payload);
   // The stored account name and password, made on first use and kept.
@@ -58,13 +57,13 @@ class KbScoreServerManager : public engine::Component {
  private:
   engine::Routine LoginRoutine();
   engine::Routine CreateUserRoutine();
-  engine::Routine DailyRankRoutine(int height, int count);
+  engine::Routine DailyRankRoutine(int height, int count, engine::Ref<engine::Component> asker);
   engine::Routine SubmitRoutine(EncryptSendScoreObject payload);
 
   engine::HttpClient* Client() const;
   std::string BaseUrl() const;
   engine::HttpRequest Request(std::string method, std::string path) const;
-  std::string StoredCredential(const char* key);
+  std::string StoredCredential(const SettingKey<const char*>& key);
   // Reply text for the log with the credentials cut out and its length bounded.
   std::string ForLog(std::string_view text) const;
   void LogOutcome(const char* what, const engine::HttpResponse& response) const;

@@ -28,6 +28,9 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -122,7 +125,7 @@ GameObject* BuildPlatform(Scene& scene, const std::string& name, const std::stri
 }
 
 void BuildCloud(Scene& scene) {
-  GameObject* cloud = scene.CreateGameObject("cloudparticle");
+  GameObject* cloud = scene.CreateGameObject(SceneObjectNames::cloudparticle);
   auto* particles = cloud->AddComponent<engine::ParticleSystem>();
   particles->burstCount = 14;
   particles->duration = 0.1f;
@@ -148,11 +151,11 @@ void BuildCloud(Scene& scene) {
 // The bright and the plain end sound, the confetti that rides at the top of the view, and the
 // point the animals are drawn into on a retry.
 void BuildEndOfGameObjects(Scene& scene, GameObject* cameraObject) {
-  scene.CreateGameObject("KiraSound")->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
-  scene.CreateGameObject("FallSound")->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
-  scene.CreateGameObject("AnimalBlackHole")->transform().localPosition = L::kBlackHolePosition;
+  scene.CreateGameObject(SceneObjectNames::KiraSound)->AddComponent<engine::AudioSource>()->clip = "kira.ogg";
+  scene.CreateGameObject(SceneObjectNames::FallSound)->AddComponent<engine::AudioSource>()->clip = "fall.ogg";
+  scene.CreateGameObject(SceneObjectNames::AnimalBlackHole)->transform().localPosition = L::kBlackHolePosition;
 
-  GameObject* confetti = scene.CreateGameObject("Confetti2D");
+  GameObject* confetti = scene.CreateGameObject(SceneObjectNames::Confetti2D);
   confetti->transform().SetParent(&cameraObject->transform(), false);
   confetti->transform().localPosition = {0, L::kConfettiAboveCamera, -L::kCameraZ};
   auto* particles = confetti->AddComponent<engine::ParticleSystem>();
@@ -252,6 +255,14 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   engine::Image* rule = UiFactory::CreateImage(cardObject, "ResultRule", {kTopCentre, {0, L::kResultRuleY}, {width - 2 * UiStyle::kPadding, 4}},
                                                UiStyle::kTrack, 2);
   rule->raycastTarget = false;
+
+  // Under the card, so it arrives and leaves with the result.
+  engine::Button* boards = UiFactory::CreateButton(cardObject, "ShowLeaderboardButton", "",
+                                                   {kTopCentre, L::kLeaderboardButtonPos, L::kLeaderboardButtonSize},
+                                                   UiStyle::kSecondary);
+  boards->image()->cornerRadius = L::kLeaderboardButtonSize.y / 2;
+  LocalizeUI::AttachText(CaptionOf(boards), "ランキングを見る", "Leaderboard");
+  boards->onClick.AddListener([director] { director->ShowLeaderboardButtonPressed(); });
   return cardObject;
 }
 
@@ -260,7 +271,8 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
   AddLeaveAnimation(rotateHold->gameObject(), L::kRotateButtonPos);
   director->ResultObjects = BuildResultCard(canvas, director);
 
-  engine::Button* retry = UiFactory::CreateButton(canvas, "RetryButton", "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
+  engine::Button* retry =
+      UiFactory::CreateButton(canvas, SceneObjectNames::RetryButton, "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
   engine::Text* retryCaption = CaptionOf(retry);
   retryCaption->fontSize = L::kRetryFontSize;
   LocalizeUI::AttachText(retryCaption, "もう一回", "Retry");
@@ -310,7 +322,7 @@ void GameSceneBuilder::Build(Scene& scene) {
   groundMaterial->friction = kPlatformFriction;
   groundMaterial->bounciness = kBounciness;
 
-  GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, kCameraZ};
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = kCameraSize;
@@ -320,13 +332,13 @@ void GameSceneBuilder::Build(Scene& scene) {
   GameObject* daiSmall = BuildPlatform(scene, "daiSmall", "platforms/ground_small.svg", groundMaterial);
   BuildCloud(scene);
 
-  GameObject* generatorObject = scene.CreateGameObject("AnimalGenerator");
+  GameObject* generatorObject = scene.CreateGameObject(SceneObjectNames::AnimalGenerator);
   auto* generator = generatorObject->AddComponent<AnimalGenerator>();
   generatorObject->AddComponent<engine::AudioSource>()->clip = "drop.ogg";
   generatorObject->AddComponent<DesktopControls>();
-  GameObject* directorObject = scene.CreateGameObject("GameDirector");
+  GameObject* directorObject = scene.CreateGameObject(SceneObjectNames::GameDirector);
   auto* director = directorObject->AddComponent<GameDirector>();
-  scene.CreateGameObject("ButtonSound")->AddComponent<engine::AudioSource>()->clip = "button.ogg";
+  scene.CreateGameObject(SceneObjectNames::ButtonSound)->AddComponent<engine::AudioSource>()->clip = "button.ogg";
   BuildEndOfGameObjects(scene, cameraObject);
 
   generator->daiNormal = daiNormal;
@@ -369,18 +381,19 @@ void GameSceneBuilder::Build(Scene& scene) {
   name->outlineWidth = 3;
   director->animalNameText = name;
 
-  engine::Button* rotateTap = ControlButton(canvas, "RotateButton2", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateTap = ControlButton(canvas, SceneObjectNames::RotateButton2, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
   LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
   rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
 
-  engine::Button* rotateHold = ControlButton(canvas, "RotateButtonLongTap", kBottomLeft, kRotateButtonPos);
+  engine::Button* rotateHold =
+      ControlButton(canvas, SceneObjectNames::RotateButtonLongTap, kBottomLeft, kRotateButtonPos);
   engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
   LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
   rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
-  engine::Button* change = ControlButton(canvas, "ChangeAnimalButton", kBottomRight, kChangeButtonPos);
+  engine::Button* change = ControlButton(canvas, SceneObjectNames::ChangeAnimalButton, kBottomRight, kChangeButtonPos);
   change->onClick.AddListener([generator] { generator->ChangeButtonPressed(); });
   GameObject& changeObject = change->gameObject();
   // The caption is the button's picture; it sits above the remaining count when one is shown.
@@ -438,4 +451,5 @@ void GameSceneBuilder::Build(Scene& scene) {
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
+  director->playfabLeaderboard = LeaderboardPanelBuilder::Build(canvas);
 }

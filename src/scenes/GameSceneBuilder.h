@@ -82,6 +82,8 @@ class GameSceneBuilder {
   static constexpr float kResultBestSize = 44;
   static constexpr float kResultRankY = -500;
   static constexpr float kResultRankSize = 23;
+  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -615};  // just under the card
+  static constexpr engine::Vec2 kLeaderboardButtonSize{320, 84};
 
   // World objects of the end of a game.
   static constexpr engine::Vec3 kBlackHolePosition{0, 1.5f, 0};

@@ -17,6 +17,7 @@
 #include "engine/ui/UiStyle.h"
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/SceneObjectNames.h"
 #include "title/GroundSettingDirector.h"
 
 using engine::Color;
@@ -42,7 +43,7 @@ engine::Button* Button(GameObject* parent, const std::string& name, const std::s
 
 void BuildWorld(engine::Scene& scene) {
   const Vec3 platform = GameSceneBuilder::kPlatformPosition;
-  GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, GameSceneBuilder::kCameraZ};
   cameraObject->AddComponent<engine::Camera>()->orthographicSize = GameSceneBuilder::kCameraSize;

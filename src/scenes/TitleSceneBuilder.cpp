@@ -23,7 +23,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiStyle.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/SceneObjectNames.h"
 #include "title/GroundModeScript.h"
 #include "title/SettingViewDirector.h"
 #include "title/TitleCameraFit.h"
@@ -81,7 +84,7 @@ GameObject* TitleLine(GameObject* canvas, const std::string& name, const std::st
 }
 
 void BuildWorld(Scene& scene, GroundModeScript* selector) {
-  GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+  GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, L::kCameraZ};
   cameraObject->AddComponent<engine::Camera>()->backgroundColor = UiStyle::kSkyTop;
@@ -239,11 +242,11 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
 
 void TitleSceneBuilder::Build(Scene& scene) {
   auto* manager = scene.CreateGameObject("TitleManager")->AddComponent<TitleManager>();
-  GameObject* sound = scene.CreateGameObject("ButtonSound");
+  GameObject* sound = scene.CreateGameObject(SceneObjectNames::ButtonSound);
   sound->AddComponent<engine::AudioSource>()->clip = "button.ogg";
   sound->AddComponent<SoundVolumeAdjuster>();
   // The script comes first: a copy in a reloaded title removes itself before its source can play.
-  GameObject* music = scene.CreateGameObject("MainSoundScript");
+  GameObject* music = scene.CreateGameObject(SceneObjectNames::MainSoundScript);
   music->AddComponent<MainSoundScript>();
   auto* tune = music->AddComponent<engine::AudioSource>();
   tune->clip = "bgm.ogg";
@@ -258,7 +261,8 @@ void TitleSceneBuilder::Build(Scene& scene) {
   manager->titleText2 = TitleLine(canvas, "TitleText2", "スタック", "Stack", kTitle2Pos);
   manager->groundModeSegment = &selector->gameObject();
 
-  engine::Button* play = Button(canvas, "PlayButton", "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
+  engine::Button* play =
+      Button(canvas, SceneObjectNames::PlayButton, "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
   play->image()->cornerRadius = kPlaySize.y / 2;
   play->image()->shadowColor = UiStyle::kPanelShadow;
   CaptionOf(play)->fontSize = kPlayFontSize;
@@ -266,7 +270,8 @@ void TitleSceneBuilder::Build(Scene& scene) {
   play->onClick.AddListener([ref] {
     if (ref) ref->ToGameScene();
   });
-  auto* fader = scene.CreateGameObject("PlayButton2", &play->gameObject())->AddComponent<engine::SceneFader>();
+  GameObject* faderObject = scene.CreateGameObject(SceneObjectNames::PlayButton2, &play->gameObject());
+  auto* fader = faderObject->AddComponent<engine::SceneFader>();
   fader->sceneName = "GameScene";
   fader->duration = kPlayFadeSeconds;
   fader->fadeColor = UiStyle::kSkyBottom;
@@ -274,6 +279,12 @@ void TitleSceneBuilder::Build(Scene& scene) {
   engine::Button* setting = Button(canvas, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
                                    UiStyle::kSecondary);
   manager->openSettingButton = &setting->gameObject();
+  engine::Button* leaderboard = Button(canvas, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
+                                       {kBottom, kLeaderboardPos, kSettingSize}, UiStyle::kSecondary);
+  manager->openLeaderBoardButton = &leaderboard->gameObject();
+  leaderboard->onClick.AddListener([ref] {
+    if (ref) ref->LeanderboardButtonPressed();
+  });
   engine::Text* testText = UiFactory::CreateText(canvas, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
   manager->testText = testText;
 
@@ -282,5 +293,6 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
+  manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
 }

@@ -7,8 +7,8 @@ class Scene;
 }
 
 // Builds "TitleScene": the sky with drifting clouds, a settled tower on the chosen platform with
-// the next animal swaying above it, the two-line title, the ground-mode selector, the play and
-// settings buttons, the settings popup and the update alert. Every position and size is here.
+// the next animal swaying above it, the two-line title, the ground-mode selector, the play,
+// settings and leaderboard buttons, the settings and leaderboard popups and the update alert. Every position and size is here.
 class TitleSceneBuilder {
  public:
   static void Build(engine::Scene& scene);
@@ -44,8 +44,9 @@ class TitleSceneBuilder {
   static constexpr engine::Vec2 kPlaySize{440, 150};
   static constexpr float kPlayFontSize = 72;
   static constexpr float kPlayFadeSeconds = 0.8f;
-  static constexpr engine::Vec2 kSettingPos{0, 115};
+  static constexpr engine::Vec2 kSettingPos{-160, 115};
   static constexpr engine::Vec2 kSettingSize{300, 96};
+  static constexpr engine::Vec2 kLeaderboardPos{160, 115};
 
   // Settings popup (from the top centre of its card).
   static constexpr engine::Vec2 kCardSize{660, 1010};

@@ -1,20 +1,20 @@
 #include "title/GroundModeScript.h"
 
 #include "core/KbCommonAction.h"
+#include "core/SettingsKeys.h"
 #include "engine/services/AudioSource.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
 
 namespace {
 
-constexpr const char* kKey = "GroundModeSelect";
-
 void PlayButtonSound() {
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
 }
@@ -35,7 +35,7 @@ void ScaleLabel(engine::Text* label, float scale, bool animate) {
 void GroundModeScript::Start() { SettingRotateModeButtons(); }
 
 void GroundModeScript::SettingRotateModeButtons() {
-  if (SettingsStore::Instance().GetInt(kKey, 1) > 1) {
+  if (ReadSetting(SettingsKeys::GroundModeSelect) > 1) {
     KbCommonAction::Instance()->groundMode = GroundMode::Small;
     Mark(SelectButton2.get(), buttonText2.get(), SelectButton1.get(), buttonText1.get(), engine::Color::White(),
          false);
@@ -49,9 +49,8 @@ void GroundModeScript::SettingRotateModeButtons() {
 }
 
 void GroundModeScript::RotateSelectButton1Pressed() {
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt(kKey, 1) <= 1) return;
-  settings.SetInt(kKey, 1);
+  if (ReadSetting(SettingsKeys::GroundModeSelect) <= 1) return;
+  WriteSetting(SettingsKeys::GroundModeSelect, 1);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   Mark(SelectButton1.get(), buttonText1.get(), SelectButton2.get(), buttonText2.get(), engine::Color::White(), true);
   ShowPlatform(false);
@@ -61,9 +60,8 @@ void GroundModeScript::RotateSelectButton1Pressed() {
 
 void GroundModeScript::RotateSelectButton2Pressed() {
   // Only an exact 2 counts as already chosen here (button 1 treats anything up to 1 as chosen).
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt(kKey, 1) == 2) return;
-  settings.SetInt(kKey, 2);
+  if (ReadSetting(SettingsKeys::GroundModeSelect) == 2) return;
+  WriteSetting(SettingsKeys::GroundModeSelect, 2);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   Mark(SelectButton2.get(), buttonText2.get(), SelectButton1.get(), buttonText1.get(), whiteColor, true);
   ShowPlatform(true);

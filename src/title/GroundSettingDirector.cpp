@@ -1,5 +1,6 @@
 #include "title/GroundSettingDirector.h"
 
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
 #include "engine/device/Device.h"
@@ -12,7 +13,7 @@ void GroundSettingDirector::Start() {
   slider->maxValue = d + kRange;
   slider->minValue = d - kRange;
   // The slider clamps a stored zoom from another device into this one's range.
-  slider->SetValue(engine::SettingsStore::Instance().GetFloat("OrthographicSize", d));
+  slider->SetValue(ReadSetting(SettingsKeys::OrthographicSize, d));
   // The camera must show the zoom even when the slider already stood at that value.
   SliderValueChanged();
 }
@@ -23,7 +24,7 @@ void GroundSettingDirector::SliderValueChanged() {
 }
 
 void GroundSettingDirector::DecideButtonPressed() {
-  if (slider) engine::SettingsStore::Instance().SetFloat("OrthographicSize", slider->value());
+  if (slider) WriteSetting(SettingsKeys::OrthographicSize, slider->value());
   engine::SceneManager::LoadScene("TitleScene");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/AdmobDirector2.h"
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
@@ -17,6 +18,7 @@
 #include "engine/services/SettingsStore.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -43,7 +45,7 @@ double RoundToHundredths(float metres) {
 }
 
 void PlayButtonSound() {
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
 }
@@ -74,9 +76,8 @@ void SettingViewDirector::ShowButtonPressed() {
   SetHapticButton();
   KbCommonAction::Instance()->ButtonPressedHaptic();
 
-  SettingsStore& settings = SettingsStore::Instance();
-  if (bgmVolumeSlider) bgmVolumeSlider->SetValue(settings.GetFloat("BGMVolume", 1.0f) * kSliderSteps);
-  if (soundVolumeSlider) soundVolumeSlider->SetValue(settings.GetFloat("SoundVolume", 1.0f) * kSliderSteps);
+  if (bgmVolumeSlider) bgmVolumeSlider->SetValue(ReadSetting(SettingsKeys::BGMVolume) * kSliderSteps);
+  if (soundVolumeSlider) soundVolumeSlider->SetValue(ReadSetting(SettingsKeys::SoundVolume) * kSliderSteps);
 
   if (auto* popUp = GetComponent<KbPopUp>()) {
     if (KbCommonAction::Instance()->GetScreenTateYokoRation() < kTabletRatio) {
@@ -94,30 +95,27 @@ void SettingViewDirector::CloseView() {
 }
 
 void SettingViewDirector::HapticButtonPressed() {
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("haptic", 1) == 1) {
-    settings.SetInt("haptic", 0);
+  if (ReadSetting(SettingsKeys::haptic) == 1) {
+    WriteSetting(SettingsKeys::haptic, 0);
   } else {
-    settings.SetInt("haptic", 1);
+    WriteSetting(SettingsKeys::haptic, 1);
     KbCommonAction::Instance()->ButtonPressedHaptic();
   }
-  settings.Save();
+  SettingsStore::Instance().Save();
   SetHapticButton();
 }
 
 void SettingViewDirector::RotateSelectButton1Pressed() {
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("RotateModeSelect", 1) <= 1) return;
-  settings.SetInt("RotateModeSelect", 1);
+  if (ReadSetting(SettingsKeys::RotateModeSelect) <= 1) return;
+  WriteSetting(SettingsKeys::RotateModeSelect, 1);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   MarkRotateButtons(rotateModeSelectButton1.get(), rotateModeSelectButton2.get(), true);
 }
 
 void SettingViewDirector::RotateSelectButton2Pressed() {
   // Unlike button 1, only an exact 2 counts as already chosen here.
-  SettingsStore& settings = SettingsStore::Instance();
-  if (settings.GetInt("RotateModeSelect", 1) == 2) return;
-  settings.SetInt("RotateModeSelect", 2);
+  if (ReadSetting(SettingsKeys::RotateModeSelect) == 2) return;
+  WriteSetting(SettingsKeys::RotateModeSelect, 2);
   KbCommonAction::Instance()->ButtonPressedHaptic();
   MarkRotateButtons(rotateModeSelectButton2.get(), rotateModeSelectButton1.get(), true);
 }
@@ -136,26 +134,25 @@ void SettingViewDirector::ToGroundSettingScene() {
 
 void SettingViewDirector::BGMVolumeChanged(float volume) {
   const float stored = volume / kSliderSteps;
-  if (GameObject* music = GameObject::Find("MainSoundScript")) {
+  if (GameObject* music = GameObject::Find(SceneObjectNames::MainSoundScript)) {
     if (auto* source = music->GetComponent<engine::AudioSource>()) source->volume = stored;
   }
-  SettingsStore::Instance().SetFloat("BGMVolume", stored);
+  WriteSetting(SettingsKeys::BGMVolume, stored);
   KbCommonAction::Instance()->ButtonPressedHaptic();
 }
 
 void SettingViewDirector::SoundVolumeChanged(float volume) {
-  SettingsStore::Instance().SetFloat("SoundVolume", volume / kSliderSteps);
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  WriteSetting(SettingsKeys::SoundVolume, volume / kSliderSteps);
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* adjuster = sound->GetComponent<SoundVolumeAdjuster>()) adjuster->Adust();
   }
   KbCommonAction::Instance()->ButtonPressedHaptic();
 }
 
 void SettingViewDirector::InputRecordText() {
-  const SettingsStore& settings = SettingsStore::Instance();
-  const int best = settings.GetInt("highscorekey_new", 0);
-  const float height = settings.GetFloat("highscorekeyheight", 0.0f);
-  const int previous = settings.GetInt("highscorekey", 0);
+  const int best = ReadSetting(SettingsKeys::highscorekey_new);
+  const float height = ReadSetting(SettingsKeys::highscorekeyheight);
+  const int previous = ReadSetting(SettingsKeys::highscorekey);
   if (recordScoreText) {
     recordScoreText->text = std::to_string(best) + (IsJapanese() ? "匹, " : ", ") + General(height) + "m";
   }
@@ -163,10 +160,9 @@ void SettingViewDirector::InputRecordText() {
 }
 
 void SettingViewDirector::InputTotalAinmalText() {
-  const SettingsStore& settings = SettingsStore::Instance();
-  const int games = settings.GetInt("playcount_new", 0);
-  const int animals = settings.GetInt("total_animal_count", 0);
-  const double metres = RoundToHundredths(settings.GetFloat("total_animal_height", 0.0f));
+  const int games = ReadSetting(SettingsKeys::playcount_new);
+  const int animals = ReadSetting(SettingsKeys::total_animal_count);
+  const double metres = RoundToHundredths(ReadSetting(SettingsKeys::total_animal_height));
   const bool japanese = IsJapanese();
   if (totalTitleText) totalTitleText->text = "Total  " + std::to_string(games) + (japanese ? "回" : "");
   if (totalCountAnimalText) totalCountAnimalText->text = std::to_string(animals) + (japanese ? "匹" : "");
@@ -174,7 +170,7 @@ void SettingViewDirector::InputTotalAinmalText() {
 }
 
 void SettingViewDirector::SettingRotateModeButtons() {
-  if (SettingsStore::Instance().GetInt("RotateModeSelect", 1) <= 1) {
+  if (ReadSetting(SettingsKeys::RotateModeSelect) <= 1) {
     MarkRotateButtons(rotateModeSelectButton1.get(), rotateModeSelectButton2.get(), false);
   } else {
     MarkRotateButtons(rotateModeSelectButton2.get(), rotateModeSelectButton1.get(), false);
@@ -182,7 +178,7 @@ void SettingViewDirector::SettingRotateModeButtons() {
 }
 
 void SettingViewDirector::SetHapticButton() {
-  if (hapticNoImage) hapticNoImage->SetActive(SettingsStore::Instance().GetInt("haptic", 1) != 1);
+  if (hapticNoImage) hapticNoImage->SetActive(ReadSetting(SettingsKeys::haptic) != 1);
 }
 
 void SettingViewDirector::MarkRotateButtons(GameObject* chosen, GameObject* other, bool animate) {

@@ -3,6 +3,7 @@
 #include "ads/AdditionalAdNetworks.h"
 #include "ads/AdmobDirector2.h"
 #include "ads/AppOpenAdManager.h"
+#include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
 #include "core/LocalizeManager.h"
@@ -16,6 +17,9 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "ranking/PlayfabManager.h"
+#include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -38,10 +42,11 @@ void TitleManager::Start() {
   LoginScoreServer();
   AdmobDirector2::Instance()->AdmobSetUpFirst();
 
-  if (SettingsStore::Instance().GetInt("RewardChangeCount", 0) <= 0 && RewardMenuButton) {
+  if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
   }
 
+  PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
   FitLayout();
   if (KbCommonAction::Instance()->isInitializeAdmob) AdmobDirector2::Instance()->RequestBanner(true);
@@ -60,7 +65,7 @@ void TitleManager::Update() {
 
 void TitleManager::ToGameScene() {
   // The update check comes first, so a blocked build shows the alert even during the launch wait.
-  if (SettingsStore::Instance().GetBool("requireupdate", false)) {
+  if (ReadSetting(SettingsKeys::requireupdate)) {
     ShowAlert();
     return;
   }
@@ -69,12 +74,18 @@ void TitleManager::ToGameScene() {
   performingTransition = true;
   KbCommonAction::Instance()->ButtonPressedHaptic();
   AdmobDirector2::Instance()->HideBanner();
-  if (GameObject* sound = GameObject::Find("ButtonSound")) {
+  if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }
-  if (GameObject* settings = GameObject::Find("PlayButton2")) {
+  if (GameObject* settings = GameObject::Find(SceneObjectNames::PlayButton2)) {
     if (auto* fader = settings->GetComponent<engine::SceneFader>()) fader->StartTransition();
   }
+}
+
+void TitleManager::LeanderboardButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  if (!leaderboardObjects) return;
+  if (auto* view = leaderboardObjects->GetComponent<PlayfabLeaderboardManager>()) view->ShowPlayfabLeaderboard();
 }
 
 void TitleManager::EndWatingLanuchAction() { endWaitingLaunch = true; }

@@ -7,7 +7,8 @@
 
 // The title screen's director: frame rate and log switch when the scene wakes, the start-up
 // sequence of the app-wide services, the layout fitted to the screen's shape, the play button
-// (an update alert instead while an update is required) and the Android back key.
+// (an update alert instead while an update is required), the leaderboard button and the Android
+// back key.
 class TitleManager : public engine::Component {
  public:
   static constexpr float kLaunchWaitSeconds = 0.4f;
@@ -45,6 +46,8 @@ class TitleManager : public engine::Component {
 
   // The play button.
   void ToGameScene();
+  // The leaderboard button.
+  void LeanderboardButtonPressed();
   void EndWatingLanuchAction();
 
  private:

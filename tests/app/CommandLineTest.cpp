@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "app/CommandLine.h"
+#include "engine/device/Device.h"
 #include "engine/services/SettingsStore.h"
 
 namespace {
@@ -28,6 +29,9 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--render-scale", "9"}, false},
       {{"--data-dir"}, false},
       {{"--fly"}, false},
+      {{"--open", "leaderboard"}, true},
+      {{"--open", "attic"}, false},
+      {{"--version"}, true},
   };
   for (const auto& c : cases) {
     const auto result = CommandLine::Parse(c.args);
@@ -46,6 +50,12 @@ std::string RunCommand(const std::string& command) {
   std::array<char, 4096> buffer{};
   while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
   return out;
+}
+
+TEST(CommandLineTest, VersionIsTheBuildsVersionNumber) {
+  const std::string out = RunCommand(std::string(CRITTER_TEST_BINARY_DIR) + "/critterstack --version");
+  EXPECT_EQ(out, "critterstack " + std::string(engine::Device::appVersion()) + "\n");
+  EXPECT_EQ(engine::Device::appVersion(), "1.5");
 }
 
 TEST(CommandLineTest, PrintSettingsShowsValuesButHidesTheAccountPassword) {

@@ -121,6 +121,18 @@ TEST_F(KbCommonActionTest, RandomStringsUseTheAlphabetAndTheGameIdIsMadeOnce) {
   EXPECT_EQ(k->GenerateGameID(), id);
 }
 
+// A recording carries the game's seed, so credentials drawn from the seeded generator could be
+// rebuilt by anyone holding one; drawing them must not shift the game's sequence either.
+TEST_F(KbCommonActionTest, RandomStringsIgnoreTheGameSeedAndLeaveItsSequenceAlone) {
+  KbCommonAction* k = KbCommonAction::Instance();
+  Random::Instance().Seed(42);
+  const std::string first = k->GenerateRandomStr(18);
+  const uint32_t gameDraw = Random::Instance().NextUInt32();
+  Random::Instance().Seed(42);
+  EXPECT_NE(k->GenerateRandomStr(18), first);
+  EXPECT_EQ(gameDraw, Random(42).NextUInt32());
+}
+
 TEST_F(KbCommonActionTest, HapticsFollowTheirOwnSwitches) {
   UseDevice(Phone(RuntimePlatform::IPhonePlayer, "iPhone13,2", 1170, 2532, 2400));
   KbCommonAction* k = KbCommonAction::Instance();

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/WebRequest.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/time/Time.h"
 

@@ -196,7 +196,7 @@ TEST_F(ScoreClientTest, DailyRankQueryIsExactAndItsAnswerReachesTheGameScene) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     KbCommonAction::Instance()->groundMode = c.mode;
-    manager->GetDailyRank(c.height, c.count);
+    manager->GetDailyRank(c.height, c.count, world.Sink());
     ++expected;
     ASSERT_TRUE(world.PumpUntil([&] { return world.Sink()->received.size() == expected; }));
     const Captured request = server.Requests().back();
@@ -209,7 +209,7 @@ TEST_F(ScoreClientTest, DailyRankQueryIsExactAndItsAnswerReachesTheGameScene) {
 
 TEST_F(ScoreClientTest, MissingRankKeysReadAsZero) {
   server.SetAnswer("/score/dailyrank", {200, R"({"heightuserrank":4})"});
-  manager->GetDailyRank(10, 1);
+  manager->GetDailyRank(10, 1, world.Sink());
   ASSERT_TRUE(world.PumpUntil([&] { return world.Sink()->received.size() == 1; }));
   EXPECT_EQ(world.Sink()->received[0], (ScoreDailyRank{0, 0, 4, 0}));
 }
@@ -240,7 +240,7 @@ TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   manager->token = "kept-token";
 
   manager->LoginAction();
-  manager->GetDailyRank(100, 4);
+  manager->GetDailyRank(100, 4, world.Sink());
   manager->SendFinishedGame(100, 4);
   ASSERT_TRUE(world.PumpUntil([&] { return manager->RunningRoutineCount() == 0; }));
 
@@ -288,7 +288,7 @@ class ScriptedScoreClientTest : public ::testing::Test {
 TEST_F(ScriptedScoreClientTest, StopDailyRankSendsNothingAtAll) {
   SettingsStore::Instance().SetInt("stop_dailyrank", 1);
   manager->LoginAction();
-  manager->GetDailyRank(-1, -1);
+  manager->GetDailyRank(-1, -1, world.Sink());
   manager->SendFinishedGame(50, 3);
   manager->SendScoreWithHeightEnctypted(KbScoreEnctyptManager::Instance()->EncryptScoreObject("{}"));
   world.engine().Step();
@@ -307,7 +307,7 @@ TEST_F(ScriptedScoreClientTest, SwitchTurnedOnDuringLoginStopsTheAccountCreation
 
 TEST_F(ScriptedScoreClientTest, RequestsCarryTheirTimeout) {
   manager->LoginAction();
-  manager->GetDailyRank(1, 1);
+  manager->GetDailyRank(1, 1, world.Sink());
   manager->SendScoreWithHeightEnctypted({"iv", "data"});
   ASSERT_EQ(client.sent.size(), 3u);
   for (const auto& request : client.sent) EXPECT_EQ(request.timeoutSeconds, 30.0) << request.url;
@@ -316,20 +316,20 @@ TEST_F(ScriptedScoreClientTest, RequestsCarryTheirTimeout) {
 
 TEST_F(ScriptedScoreClientTest, RankAnswersOutsideTheAskingGameAreIgnored) {
   // Asked in one game; the answer comes after a retry reloaded the scene.
-  manager->GetDailyRank(-1, -1);
+  manager->GetDailyRank(-1, -1, world.Sink());
   world.engine().scenes().LoadNow("GameScene");
   client.Answer(200, R"({"totalcount_heightscore":3})");
   EXPECT_TRUE(world.Sink()->received.empty());
 
   // Asked in a game; the answer comes on the title screen.
-  manager->GetDailyRank(10, 2);
+  manager->GetDailyRank(10, 2, world.Sink());
   world.engine().scenes().LoadNow("TitleScene");
   client.Answer(200, R"({"totalcount_heightscore":3})");
 
   // Several queries in flight: each answer is applied in arrival order.
   world.engine().scenes().LoadNow("GameScene");
-  manager->GetDailyRank(10, 2);
-  manager->GetDailyRank(20, 3);
+  manager->GetDailyRank(10, 2, world.Sink());
+  manager->GetDailyRank(20, 3, world.Sink());
   client.Answer(200, R"({"totalcount_heightscore":5})");
   client.Answer(200, R"({"totalcount_heightscore":6})");
   ASSERT_EQ(world.Sink()->received.size(), 2u);

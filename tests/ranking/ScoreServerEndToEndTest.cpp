@@ -72,7 +72,7 @@ ScoreDailyRank PlayAndAsk(const std::string& url, const Game& game) {
   EXPECT_TRUE(world.PumpUntil([&] { return !manager->token.empty(); })) << game.player;
   manager->SendFinishedGame(game.height, game.count);
   EXPECT_TRUE(world.PumpUntil([&] { return http.InFlight() == 0 && manager->RunningRoutineCount() == 0; }));
-  manager->GetDailyRank(-1, -1);
+  manager->GetDailyRank(-1, -1, world.Sink());
   EXPECT_TRUE(world.PumpUntil([&] { return !world.Sink()->received.empty(); })) << game.player;
   http.Shutdown(0);
   return world.Sink()->received.empty() ? ScoreDailyRank{} : world.Sink()->received.back();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -134,6 +135,48 @@ TEST(ServerProcessTest, RefusesUnsafeOrBrokenSetups) {
   ServerProcess everywhere(Args(dir, "0.0.0.0:0"), dir.path() / "stderr2.txt");
   EXPECT_EQ(everywhere.port(), 0);
   EXPECT_NE(ReadAll(dir.path() / "stderr2.txt").find("loopback"), std::string::npos);
+}
+
+// Two servers on one port would split the players between two databases.
+TEST(ServerProcessTest, ASecondServerOnATakenPortIsRefused) {
+  TempDir dir;
+  WriteConfig(dir.path() / "server.json");
+  ServerProcess first(Args(dir), dir.path() / "stderr1.txt");
+  ASSERT_GT(first.port(), 0) << ReadAll(dir.path() / "stderr1.txt");
+
+  std::vector<std::string> args = Args(dir, "127.0.0.1:" + std::to_string(first.port()));
+  args[3] = "sqlite:" + (dir.path() / "other" / "scores.db").string();
+  ServerProcess second(args, dir.path() / "stderr2.txt");
+  EXPECT_EQ(second.port(), 0) << second.firstLine();
+  if (second.port() > 0) second.Kill(SIGTERM);
+  const int status = second.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(ReadAll(dir.path() / "stderr2.txt").find("address already in use"), std::string::npos)
+      << ReadAll(dir.path() / "stderr2.txt");
+
+  GameClient client(first.port());
+  EXPECT_EQ(client.Get("/healthz").status, 200);
+}
+
+// Password hashes and token digests stay with the server's user, whatever the umask.
+TEST(ServerProcessTest, TheDatabaseFolderAndFilesArePrivate) {
+  TempDir dir;
+  WriteConfig(dir.path() / "server.json");
+  const mode_t oldMask = ::umask(022);
+  ServerProcess process(Args(dir), dir.path() / "stderr.txt");
+  ::umask(oldMask);
+  ASSERT_GT(process.port(), 0) << ReadAll(dir.path() / "stderr.txt");
+  GameClient client(process.port());
+  MakeAccount(client, "privatePlayer", "privateZoid");
+
+  const auto modeOf = [](const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+  };
+  const std::filesystem::path data = dir.path() / "data";
+  EXPECT_EQ(modeOf(data), 0700u);
+  for (const char* file : {"scores.db", "scores.db-wal", "scores.db-shm"}) EXPECT_EQ(modeOf(data / file), 0600u) << file;
 }
 
 TEST(ServerCommandLineTest, ParsesTheDocumentedForm) {

@@ -1,7 +1,9 @@
 #include "engine/services/Random.h"
+#include "engine/services/SecureRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -97,4 +99,26 @@ TEST(RandomTest, FloatValuesStayInTheClosedRange) {
   float reversed = random.Range(3.0f, 1.0f);
   EXPECT_GE(reversed, 1.0f);
   EXPECT_LE(reversed, 3.0f);
+}
+
+// Every byte value offered once: 248 of them map four times onto each of 62 characters and the
+// eight above that are skipped, so no character is favoured.
+TEST(SecureRandomTest, MapsBytesOntoTheAlphabetWithoutBias) {
+  const std::string alphabet = "0123456789abcdefghijklmnopqrstuvwxyzQWERTYUIOPLKJHGFDSAZXCVBNM";
+  unsigned next = 0;
+  const engine::SecureRandom::ByteSource everyByte = [&](std::span<unsigned char> out) {
+    for (unsigned char& b : out) b = static_cast<unsigned char>(next++ % 256);
+  };
+  const std::string drawn = engine::SecureRandom::RandomStr(248, alphabet, everyByte);
+  ASSERT_EQ(drawn.size(), 248u);
+  for (char c : alphabet) EXPECT_EQ(std::count(drawn.begin(), drawn.end(), c), 4) << c;
+
+  next = 246;  // 246, 247 map; 248..255 are skipped; 0 follows
+  EXPECT_EQ(engine::SecureRandom::RandomStr(3, alphabet, everyByte), "NM0");
+  EXPECT_EQ(engine::SecureRandom::RandomStr(0, alphabet), "");
+
+  const std::string a = engine::SecureRandom::RandomStr(18, alphabet);
+  ASSERT_EQ(a.size(), 18u);
+  EXPECT_EQ(a.find_first_not_of(alphabet), std::string::npos);
+  EXPECT_NE(a, engine::SecureRandom::RandomStr(18, alphabet));
 }

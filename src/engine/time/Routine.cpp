@@ -43,15 +43,4 @@ void NextFrame::await_suspend(std::coroutine_handle<> h) const {
   ScheduleResume(Scheduler::Clock::Frame, static_cast<double>(Engine::Current().frameCount() + 1), h);
 }
 
-void WebRequest::await_suspend(std::coroutine_handle<> h) {
-  const RoutineContext ctx = RoutineContext::Current();
-  // The completion arrives on the game thread; if the routine was stopped meanwhile, its frame
-  // (and this awaiter) is gone, so the token is checked before anything is touched.
-  client_.Send(request_, [this, ctx, h](HttpResponse response) {
-    if (!ctx.Alive()) return;
-    response_ = std::move(response);
-    ctx.owner->ResumeRoutine(h, ctx.token);
-  });
-}
-
 }  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+// --open PANEL: once the start scene is up, taps the button that opens the panel, at its centre
+// through the ordinary pointer path, exactly once. Screenshots and end-to-end runs use it to reach
+// a panel the way a player does.
+class PanelOpener {
+ public:
+  // One line per panel: its name on the command line, the scene that carries its button, and
+  // the button's object name.
+  struct Entry {
+    const char* panel;
+    const char* scene;
+    const char* button;
+  };
+  static const std::vector<Entry>& Table();
+  static const Entry* Find(const std::string& panel);
+  // "leaderboard, ..." for help and error texts.
+  static std::string Names();
+
+  // How long (game time) the button may take to appear before the opener gives up.
+  static constexpr double kGiveUpSeconds = 10.0;
+
+  PanelOpener(engine::Engine& engine, const Entry& entry);
+
+  // Call before every frame; queues the tap when the button is ready.
+  void BeforeStep();
+  bool pressed() const { return pressed_; }
+  bool gaveUp() const { return gaveUp_; }
+
+ private:
+  bool ButtonReady() const;
+
+  engine::Engine& engine_;
+  Entry entry_;
+  bool pressed_ = false;
+  bool gaveUp_ = false;
+};
