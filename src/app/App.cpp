@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 
 #include "bot/AutoPlayer.h"
 #include "core/SettingsKeys.h"
@@ -27,6 +28,7 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/device/Screen.h"
+#include "engine/time/MainThreadQueue.h"
 #include "engine/time/Time.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/draw/WorldDrawBuilder.h"
@@ -219,8 +221,20 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) StepFrame();
+  while (!ShouldStop()) {
+    WaitForAdLoads();
+    StepFrame();
+  }
   return 0;
+}
+
+void App::WaitForAdLoads() {
+  // The virtual clock stands still while an ad is on its way, as a phone's would barely move.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kAdLoadWaitSeconds);
+  while (ads_ && ads_->pendingLoads() > 0 && std::chrono::steady_clock::now() < until) {
+    if (engine::MainThreadQueue::Instance().PendingCount() > 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void App::StartServices() {

@@ -46,6 +46,7 @@ class App {
   int RunWindowed();
   void Finish();
   void StartServices();
+  void WaitForAdLoads();
   void StopServices();
   bool QuitAfterReached() const;
   bool LoadReplay();
@@ -62,6 +63,7 @@ class App {
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
+  static constexpr int kAdLoadWaitSeconds = 5;
 
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<platform::HouseAdNetwork> ads_;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ads/AdmobRewardDirector.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -13,6 +14,9 @@
 const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
   static const std::vector<Entry> table = {
       {"leaderboard", "TitleScene", SceneObjectNames::LeaderboardButton},
+      // The reward menu opens only once a rewarded video has been loaded.
+      {"reward-menu", "TitleScene", SceneObjectNames::RewardMenuButton,
+       [] { return AdmobRewardDirector::Instance()->rewardedAd != nullptr; }},
   };
   return table;
 }
@@ -37,7 +41,8 @@ bool PanelOpener::ButtonReady() const {
   // The scene's components have started once a frame of it has run.
   if (engine_.frameCount() < 2) return false;
   engine::GameObject* button = engine::GameObject::Find(entry_.button);
-  return button && button->activeInHierarchy() && button->GetComponent<engine::RectTransform>();
+  if (!button || !button->activeInHierarchy() || !button->GetComponent<engine::RectTransform>()) return false;
+  return !entry_.ready || entry_.ready();
 }
 
 void PanelOpener::BeforeStep() {

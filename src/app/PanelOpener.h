@@ -12,12 +12,13 @@ class Engine;
 // a panel the way a player does.
 class PanelOpener {
  public:
-  // One line per panel: its name on the command line, the scene that carries its button, and
-  // the button's object name.
+  // One line per panel: its name on the command line, the scene that carries its button, the
+  // button's object name, and what else must hold before the tap opens the panel (optional).
   struct Entry {
     const char* panel;
     const char* scene;
     const char* button;
+    bool (*ready)() = nullptr;
   };
   static const std::vector<Entry>& Table();
   static const Entry* Find(const std::string& panel);

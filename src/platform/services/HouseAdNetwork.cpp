@@ -97,7 +97,13 @@ void HouseAdNetwork::LoadFullScreen(engine::FullScreenAdFormat format, const std
                 });
 }
 
-void HouseAdNetwork::FetchCreative(const std::string& format, engine::Vec2 pictureSize, CreativeDone done) {
+void HouseAdNetwork::FetchCreative(const std::string& format, engine::Vec2 pictureSize, CreativeDone finished) {
+  ++*pending_;
+  CreativeDone done = [pending = pending_, finished = std::move(finished)](std::shared_ptr<HouseAdCreative> creative,
+                                                                         const std::string& error) {
+    --*pending;
+    finished(std::move(creative), error);
+  };
   if (options_.forcedFailures.count(format) || options_.forcedFailures.count("all")) {
     PostError(done, "load failure forced by the build settings");
     return;
@@ -111,7 +117,7 @@ void HouseAdNetwork::FetchCreative(const std::string& format, engine::Vec2 pictu
   request.timeoutSeconds = 10;
   auto alive = alive_;
   http().Send(request, [this, alive, format, pictureSize, done](engine::HttpResponse response) {
-    if (!*alive) return;
+    if (!*alive) return done(nullptr, "the ad network has stopped");
     if (!response.error.empty()) return done(nullptr, "ad server unreachable: " + response.error);
     if (response.status == 204) return done(nullptr, "no fill");
     if (!response.ok()) return done(nullptr, "ad server answered " + std::to_string(response.status));
@@ -136,7 +142,7 @@ void HouseAdNetwork::FetchCreative(const std::string& format, engine::Vec2 pictu
     pictureRequest.url = options_.baseUrl + picturePath;
     pictureRequest.timeoutSeconds = 10;
     http().Send(pictureRequest, [this, alive, pictureType, pictureSize, creative, done](engine::HttpResponse picture) {
-      if (!*alive) return;
+      if (!*alive) return done(nullptr, "the ad network has stopped");
       if (!picture.ok()) return done(nullptr, "ad picture not loaded: " + (picture.error.empty() ? std::to_string(picture.status) : picture.error));
       Decode(std::move(picture.body), pictureType, pictureSize, creative, done);
     });

@@ -51,6 +51,9 @@ class HouseAdNetwork : public engine::AdNetwork {
   void FetchCreative(const std::string& format, engine::Vec2 pictureSize, CreativeDone done);
 
   const Options& options() const { return options_; }
+  // Loads still on their way (requests or decoding). Headless runs wait for them, so that a run on
+  // the virtual clock sees an ad arrive within frames of asking, whatever the machine's speed.
+  int pendingLoads() const { return pending_->load(); }
   static std::string FormatName(engine::FullScreenAdFormat format);
 
  private:
@@ -62,6 +65,7 @@ class HouseAdNetwork : public engine::AdNetwork {
   Options options_;
   // Read by callbacks that may run after the network is gone.
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<int>> pending_ = std::make_shared<std::atomic<int>>(0);
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> jobs_;

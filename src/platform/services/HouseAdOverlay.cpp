@@ -85,6 +85,7 @@ engine::Text* Label(GameObject* parent, const std::string& name, const std::stri
   label->alignment = align;
   label->color = UiStyle::kText;
   label->raycastTarget = false;
+  label->wordWrap = true;
   return label;
 }
 
@@ -168,7 +169,7 @@ GameObject* HouseAdOverlay::CreateBanner(const engine::BannerPlacement& placemen
     const float width = size.x - left - size.y * 0.3f;
     Label(view, "Title", creative.title, {left, size.y * 0.5f, width, size.y * 0.42f}, size.y * 0.32f, true,
           engine::TextAlign::MiddleLeft);
-    Label(view, "Body", creative.text, {left, size.y * 0.08f, width, size.y * 0.42f}, size.y * 0.2f, false,
+    Label(view, "Body", creative.text, {left, size.y * 0.06f, width, size.y * 0.44f}, size.y * 0.17f, false,
           engine::TextAlign::MiddleLeft);
     Badge(view, {size.x - size.y * 0.62f, size.y * 0.62f, size.y * 0.5f, size.y * 0.3f}, size.y * 0.2f);
   }
