@@ -329,12 +329,12 @@ void BuildContinueOffer(GameObject* panel, AnimalGenerator* generator) {
   body->color = UiStyle::kTextMuted;
   LocalizeUI::AttachText(body, "動画を見ると、最後の動物を\n落とす前にもどせます", "Watch a video to put the tower back\nas it stood before the last drop");
   const engine::Ref<AnimalGenerator> ref(generator);
-  engine::Button* video = UiFactory::CreateButton(panel, "ContinueVideoButton", "", {kBottom, {0, 265}, {480, 118}}, UiStyle::kPositive);
+  engine::Button* video = UiFactory::CreateButton(panel, SceneObjectNames::ContinueVideoButton, "", {kBottom, {0, 265}, {480, 118}}, UiStyle::kPositive);
   LocalizeUI::AttachText(CaptionOf(video), "▶ 動画を見て続ける", "▶ Watch and continue");
   video->onClick.AddListener([ref] {
     if (ref) ref->ShowRewardButtonPressed();
   });
-  engine::Button* giveUp = UiFactory::CreateButton(panel, "ContinueGiveUpButton", "", {kBottom, {0, 110}, {480, 104}}, UiStyle::kSecondary);
+  engine::Button* giveUp = UiFactory::CreateButton(panel, SceneObjectNames::ContinueGiveUpButton, "", {kBottom, {0, 110}, {480, 104}}, UiStyle::kSecondary);
   LocalizeUI::AttachText(CaptionOf(giveUp), "あきらめる", "Give up");
   giveUp->onClick.AddListener([ref] {
     if (ref) ref->SelectGameOverButtonPressed();

@@ -22,6 +22,8 @@ inline constexpr const char* RewardMenuButton = "RewardMenuButton";
 inline constexpr const char* RewardMenuObject = "RewardMenuObject";
 inline constexpr const char* RewardMenuObject2 = "RewardMenuObject2";
 inline constexpr const char* ContinuePanel = "ContinuePanel";
+inline constexpr const char* ContinueGiveUpButton = "ContinueGiveUpButton";
+inline constexpr const char* ContinueVideoButton = "ContinueVideoButton";
 
 // Game scene.
 inline constexpr const char* AnimalGenerator = "AnimalGenerator";

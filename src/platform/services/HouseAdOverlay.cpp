@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/device/Screen.h"
 #include "engine/tween/Tween.h"
@@ -106,8 +107,9 @@ HouseAdOverlay& HouseAdOverlay::Get() {
   if (GameObject* existing = GameObject::Find("HouseAdOverlay")) {
     if (auto* overlay = existing->GetComponent<HouseAdOverlay>()) return *overlay;
   }
-  engine::Scene& persistent = engine::Engine::Current().scenes().persistent();
-  GameObject* root = UiFactory::CreateCanvas(persistent, "HouseAdOverlay", kSortingOrder);
+  // A bare canvas: each scene brings its own event system, which reaches this canvas as well.
+  GameObject* root = engine::Engine::Current().scenes().persistent().CreateGameObject("HouseAdOverlay");
+  root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
   return *root->AddComponent<HouseAdOverlay>();
 }
 
@@ -179,7 +181,7 @@ GameObject* HouseAdOverlay::CreateBanner(const engine::BannerPlacement& placemen
 
 GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, const HouseAdCreative& creative,
                                             std::function<void(bool earned)> onClose) {
-  engine::RectTransform* rootRect = UiFactory::CreateStretched(&gameObject(), "HouseFullScreenAd");
+  engine::RectTransform* rootRect = UiFactory::CreateStretched(&gameObject(), kFullScreenName);
   GameObject* root = &rootRect->gameObject();
   auto* backdrop = root->AddComponent<engine::Image>();
   backdrop->color = kBackdrop;  // also keeps every touch away from the game underneath

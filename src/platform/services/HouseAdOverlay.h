@@ -25,6 +25,7 @@ class HouseAdOverlay : public engine::Component {
   static constexpr engine::Vec2 kPictureSize{600, 400};
   static constexpr float kInterstitialCloseDelay = 2.0f;  // real seconds before the close is offered
   static constexpr const char* kCloseButtonName = "HouseAdCloseButton";
+  static constexpr const char* kFullScreenName = "HouseFullScreenAd";
 
   // The overlay of the running engine, made on first use.
   static HouseAdOverlay& Get();
