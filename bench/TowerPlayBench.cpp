@@ -15,6 +15,7 @@
 #include "engine/device/Device.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Random.h"
 #include "engine/device/Screen.h"
 #include "engine/services/SettingsStore.h"
@@ -36,7 +37,7 @@ struct BotRun {
 
 BotRun PlayBot(int games, GroundMode ground, uint64_t seed, platform::HeadlessRenderer* renderer,
                bool verbose) {
-  engine::SettingsStore::SetInstance(nullptr);
+  engine::Runtime runtime;  // each run starts as a fresh install
   engine::Device::Use(*engine::DeviceProfile::ByName("desktop"));
   const auto& device = engine::Device::Current();
   engine::Screen::Set(device.screenWidth(), device.screenHeight(), device.dpi(), device.safeArea());

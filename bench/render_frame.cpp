@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> AnimalAssets() {
   std::vector<std::string> out;
-  const auto dir = std::filesystem::path(CRITTER_ASSET_DIR) / "animals";
+  const auto dir = std::filesystem::path(engine::InstallPaths::AssetDir()) / "animals";
   if (std::filesystem::exists(dir)) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
       if (e.path().extension() == ".svg") out.push_back("animals/" + e.path().filename().string());

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "server/FieldRules.h"
+#include "server/JsonFields.h"
 #include "server/ScoreRecord.h"
 #include "server/SessionToken.h"
 #include "server/StrictJson.h"
@@ -29,13 +30,6 @@ ServiceReply Error(int status, const std::string& message) {
 std::optional<std::string> Single(const ScoreService::Params& params, const std::string& key) {
   if (params.count(key) != 1) return std::nullopt;
   return params.find(key)->second;
-}
-
-// The string value of key, if the object has one.
-std::optional<std::string> StringField(const nlohmann::json& doc, const char* key) {
-  const auto it = doc.find(key);
-  if (it == doc.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
 }
 
 }  // namespace
@@ -85,10 +79,10 @@ ServiceReply ScoreService::Login(const Params& form) {
 ServiceReply ScoreService::CreateUser(const std::string& jsonBody) {
   const auto doc = StrictJson::ParseObject(jsonBody);
   if (!doc) return Error(400, "body must be a JSON object with each key once");
-  const auto name = StringField(*doc, "name");
-  const auto password = StringField(*doc, "pwd");
-  const auto zoid = StringField(*doc, "zoid");
-  const auto displayName = StringField(*doc, "displayname");
+  const auto name = JsonFields::String(*doc, "name");
+  const auto password = JsonFields::String(*doc, "pwd");
+  const auto zoid = JsonFields::String(*doc, "zoid");
+  const auto displayName = JsonFields::String(*doc, "displayname");
   if (!name || !password || !zoid || !displayName) {
     return Error(400, "name, pwd, zoid and displayname must be strings");
   }
@@ -126,10 +120,10 @@ ServiceReply ScoreService::CreateUpdate(const std::string& authorization,
   if (!StrictJson::HasOnlyKeys(*doc, {"iv", "mode", "zoid", "data"})) {
     return Error(400, "body may hold only iv, mode, zoid and data");
   }
-  const auto iv = StringField(*doc, "iv");
-  const auto modeText = StringField(*doc, "mode");
-  const auto zoid = StringField(*doc, "zoid");
-  const auto data = StringField(*doc, "data");
+  const auto iv = JsonFields::String(*doc, "iv");
+  const auto modeText = JsonFields::String(*doc, "mode");
+  const auto zoid = JsonFields::String(*doc, "zoid");
+  const auto data = JsonFields::String(*doc, "data");
   if (!iv || !modeText || !zoid || !data) return Error(400, "iv, mode, zoid and data must be strings");
   const auto mode = FieldRules::ParseMode(*modeText);
   if (!mode) return Error(400, "mode must be normal or small");

@@ -46,6 +46,14 @@ struct DailyBest {
   int count = 0;
 };
 
+// The two values a daily best is ranked by.
+enum class DailyKind : int { Height = 0, Count = 1 };
+
+struct DailyTopEntry {
+  std::string displayName;  // from the player's latest submission
+  int value = 0;
+};
+
 enum class CreateAccountResult { Created, NameTaken, ZoidTaken };
 
 // Persistent state of critter-server. Every write has reached stable storage when it returns,
@@ -72,6 +80,9 @@ class ScoreStore {
   // The same for many entries in one transaction (imports, benchmarks).
   virtual void RecordScores(const std::vector<ScoreEntry>& entries) = 0;
   virtual std::vector<DailyBest> LoadDailyBests(std::int64_t day, ScoreMode mode) = 0;
+  // The best of the day by one value, highest first (equal values by game id), at most limit.
+  virtual std::vector<DailyTopEntry> LoadDailyTop(std::int64_t day, ScoreMode mode, DailyKind kind,
+                                                  int limit) = 0;
   virtual std::vector<ScoreEntry> LoadScoresOf(const std::string& zoid) = 0;
 };
 

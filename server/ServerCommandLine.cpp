@@ -16,7 +16,7 @@ std::optional<ServerCommandLine> Fail(std::string* error, const std::string& why
 
 std::string ServerCommandLine::Usage() {
   return "usage: critter-server --listen HOST:PORT --db sqlite:PATH [--tls-cert FILE --tls-key FILE]"
-         " [--config FILE]";
+         " [--config FILE]\n       critter-server --version";
 }
 
 std::optional<ServerCommandLine> ServerCommandLine::Parse(const std::vector<std::string>& args,

@@ -56,6 +56,13 @@ ServerConfig ServerConfig::Parse(const std::string& jsonText, const std::string&
   config.maxTokensPerAccount =
       ReadInt(doc, "maxTokensPerAccount", config.maxTokensPerAccount, 1, 1000, sourceName);
   config.httpThreads = ReadInt(doc, "httpThreads", config.httpThreads, 1, 1024, sourceName);
+  config.eventThreads = ReadInt(doc, "eventThreads", config.eventThreads, 1, 256, sourceName);
+  config.maxConnections = ReadInt(doc, "maxConnections", config.maxConnections, 1, 1000000, sourceName);
+  config.requestTimeoutSeconds =
+      ReadInt(doc, "requestTimeoutSeconds", config.requestTimeoutSeconds, 1, 3600, sourceName);
+  config.idleTimeoutSeconds = ReadInt(doc, "idleTimeoutSeconds", config.idleTimeoutSeconds, 1, 86400, sourceName);
+  config.maxRequestHeaderBytes = static_cast<std::size_t>(ReadInt(
+      doc, "maxRequestHeaderBytes", static_cast<int>(config.maxRequestHeaderBytes), 1024, 1 << 20, sourceName));
   config.maxRequestBodyBytes = static_cast<std::size_t>(ReadInt(
       doc, "maxRequestBodyBytes", static_cast<int>(config.maxRequestBodyBytes), 256, 1 << 20, sourceName));
   config.bounds.maxHeightScore =
@@ -73,6 +80,7 @@ ServerConfig ServerConfig::Parse(const std::string& jsonText, const std::string&
     config.houseAds = HouseAdSettingsParser::Parse(*ads, sourceName,
                                                    std::filesystem::path(sourceName).parent_path().string());
   }
+  config.players = PlayerConfig::Parse(doc, sourceName);
   return config;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/ads/HouseAdSettings.h"
+#include "server/players/PlayerConfig.h"
 
 namespace critter_server {
 
@@ -28,11 +29,17 @@ struct ServerConfig {
   int passwordHashIterations = 10000;
   int tokenLifetimeDays = 30;
   int maxTokensPerAccount = 8;
-  int httpThreads = 32;
+  int httpThreads = 32;  // workers for the routes' blocking work (database, hashing)
+  int eventThreads = 4;  // threads moving bytes for every connection
+  int maxConnections = 20000;
+  int requestTimeoutSeconds = 5;  // first byte to last byte of one request
+  int idleTimeoutSeconds = 60;    // a kept-alive connection waiting for its next request
   std::size_t maxRequestBodyBytes = 16384;
+  std::size_t maxRequestHeaderBytes = 8192;
   bool accessLog = true;
   ScoreBounds bounds;
   HouseAdSettings houseAds;
+  PlayerConfig players;
 
   // Throws ConfigError with a message naming the file and the offending key.
   static ServerConfig LoadFile(const std::string& path);

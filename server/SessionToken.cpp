@@ -11,7 +11,6 @@ namespace critter_server {
 namespace {
 
 constexpr std::size_t kTokenBytes = 32;
-constexpr std::string_view kScheme = "Token ";
 
 bool IsLowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -43,9 +42,10 @@ TokenHash SessionToken::Hash(std::string_view token) {
   return hash;
 }
 
-std::optional<std::string> SessionToken::FromAuthorization(std::string_view headerValue) {
-  if (headerValue.substr(0, kScheme.size()) != kScheme) return std::nullopt;
-  const std::string_view token = headerValue.substr(kScheme.size());
+std::optional<std::string> SessionToken::FromAuthorization(std::string_view headerValue,
+                                                          std::string_view scheme) {
+  if (headerValue.substr(0, scheme.size()) != scheme) return std::nullopt;
+  const std::string_view token = headerValue.substr(scheme.size());
   if (token.size() != 2 * kTokenBytes) return std::nullopt;
   for (char c : token) {
     if (!IsLowerHex(c)) return std::nullopt;

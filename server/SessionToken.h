@@ -14,8 +14,10 @@ class SessionToken {
  public:
   static std::string Generate();
   static TokenHash Hash(std::string_view token);
-  // The token from an "Authorization: Token <token>" header value, if it has the right form.
-  static std::optional<std::string> FromAuthorization(std::string_view headerValue);
+  // The token from an "Authorization: <scheme><token>" header value ("Token " for the score
+  // server, "Ticket " for the player service), if it has the right form.
+  static std::optional<std::string> FromAuthorization(std::string_view headerValue,
+                                                      std::string_view scheme = "Token ");
 };
 
 }  // namespace critter_server

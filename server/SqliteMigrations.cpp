@@ -46,6 +46,55 @@ const char* const kSteps[] = {
       PRIMARY KEY (day, mode, zoid)
     ) WITHOUT ROWID;
     )sql",
+    // 2: the player service (players, sessions, title and user data, statistics) and the
+    // orderings the public daily lists read.
+    R"sql(
+    CREATE TABLE players (
+      id             INTEGER PRIMARY KEY,
+      player_id      TEXT NOT NULL UNIQUE,
+      custom_id_hash BLOB NOT NULL UNIQUE,
+      display_name   TEXT NOT NULL DEFAULT '',
+      created_at     INTEGER NOT NULL
+    );
+    CREATE TABLE player_sessions (
+      id          INTEGER PRIMARY KEY,
+      ticket_hash BLOB NOT NULL UNIQUE,
+      player      INTEGER NOT NULL REFERENCES players(id),
+      created_at  INTEGER NOT NULL
+    );
+    CREATE INDEX player_sessions_by_player ON player_sessions(player, id);
+    CREATE TABLE title_data (
+      key   TEXT PRIMARY KEY,
+      value TEXT NOT NULL
+    ) WITHOUT ROWID;
+    CREATE TABLE user_data (
+      player INTEGER NOT NULL REFERENCES players(id),
+      key    TEXT NOT NULL,
+      value  TEXT NOT NULL,
+      PRIMARY KEY (player, key)
+    ) WITHOUT ROWID;
+    CREATE TABLE player_counters (
+      name  TEXT PRIMARY KEY,
+      value INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    INSERT INTO player_counters (name, value) VALUES ('user_data_revision', 0);
+    CREATE TABLE statistic_posts (
+      id        INTEGER PRIMARY KEY,
+      player    INTEGER NOT NULL REFERENCES players(id),
+      posted_at INTEGER NOT NULL
+    );
+    CREATE TABLE statistic_values (
+      statistic   TEXT NOT NULL,
+      period      INTEGER NOT NULL,
+      player      INTEGER NOT NULL REFERENCES players(id),
+      value       INTEGER NOT NULL,
+      reached_seq INTEGER NOT NULL,
+      PRIMARY KEY (statistic, period, player)
+    ) WITHOUT ROWID;
+    CREATE INDEX statistic_values_by_player ON statistic_values(player);
+    CREATE INDEX daily_best_by_height ON daily_best(day, mode, height DESC, zoid);
+    CREATE INDEX daily_best_by_count ON daily_best(day, mode, count DESC, zoid);
+    )sql",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

@@ -1,22 +1,8 @@
 #include "server/SqliteScoreStore.h"
 
-#include "server/PrivateFiles.h"
-#include "server/SqliteMigrations.h"
 
 namespace critter_server {
 namespace {
-
-constexpr std::size_t kMaxGroupCommitBatch = 512;
-
-std::unique_ptr<SqliteConnection> OpenWriter(const std::string& path) {
-  PrivateFiles::PrepareDatabaseFile(path);
-  auto connection = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
-  connection->Exec("PRAGMA journal_mode = WAL");
-  connection->Exec("PRAGMA synchronous = FULL");
-  connection->Exec("PRAGMA foreign_keys = ON");
-  SqliteMigrations::Apply(*connection);
-  return connection;
-}
 
 AccountRecord ReadAccount(SqliteStatement& row) {
   return AccountRecord{row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Text(4)};
@@ -67,15 +53,17 @@ bool Exists(SqliteConnection& db, const char* sql, const std::string& value) {
 }  // namespace
 
 SqliteScoreStore::SqliteScoreStore(const std::string& path, std::size_t readConnections)
-    : writer_(std::make_unique<GroupCommitWriter>(OpenWriter(path), kMaxGroupCommitBatch)),
-      readers_(path, readConnections) {}
+    : SqliteScoreStore(SqliteDatabase::Open(path, readConnections)) {}
+
+SqliteScoreStore::SqliteScoreStore(std::shared_ptr<SqliteDatabase> database)
+    : database_(std::move(database)), writer_(database_->Writer()), readers_(database_->Readers()) {}
 
 SqliteScoreStore::~SqliteScoreStore() = default;
 
 CreateAccountResult SqliteScoreStore::CreateAccount(const NewAccount& account,
                                                     const TokenHash& token, std::int64_t now) {
   CreateAccountResult result = CreateAccountResult::Created;
-  writer_->Run([&](SqliteConnection& db) {
+  writer_.Run([&](SqliteConnection& db) {
     // Checked inside the write transaction, so no other creation can slip in between.
     if (Exists(db, "SELECT 1 FROM accounts WHERE name = ?1", account.name)) {
       result = CreateAccountResult::NameTaken;
@@ -113,7 +101,7 @@ std::optional<AccountRecord> SqliteScoreStore::FindAccountByName(const std::stri
 
 void SqliteScoreStore::AddToken(std::int64_t accountId, const TokenHash& token, std::int64_t now,
                                 int keepNewest) {
-  writer_->Run([&](SqliteConnection& db) {
+  writer_.Run([&](SqliteConnection& db) {
     InsertToken(db, accountId, token, now);
     db.Statement(
           "DELETE FROM tokens WHERE account_id = ?1 AND id NOT IN ("
@@ -140,11 +128,11 @@ std::optional<AccountRecord> SqliteScoreStore::FindAccountByToken(const TokenHas
 }
 
 void SqliteScoreStore::RecordScore(const ScoreEntry& entry) {
-  writer_->Run([&](SqliteConnection& db) { InsertScore(db, entry); });
+  writer_.Run([&](SqliteConnection& db) { InsertScore(db, entry); });
 }
 
 void SqliteScoreStore::RecordScores(const std::vector<ScoreEntry>& entries) {
-  writer_->Run([&](SqliteConnection& db) {
+  writer_.Run([&](SqliteConnection& db) {
     for (const ScoreEntry& entry : entries) InsertScore(db, entry);
   });
 }
@@ -160,6 +148,27 @@ std::vector<DailyBest> SqliteScoreStore::LoadDailyBests(std::int64_t day, ScoreM
     bests.push_back(DailyBest{row.Text(0), static_cast<int>(row.Int(1)), static_cast<int>(row.Int(2))});
   }
   return bests;
+}
+
+std::vector<DailyTopEntry> SqliteScoreStore::LoadDailyTop(std::int64_t day, ScoreMode mode,
+                                                           DailyKind kind, int limit) {
+  // Two fixed texts rather than a column name spliced into SQL; each walks its own index.
+  static const char* const kByHeight =
+      "SELECT d.height, (SELECT s.display_name FROM scores s JOIN accounts a ON a.id = s.account_id"
+      " WHERE a.zoid = d.zoid ORDER BY s.id DESC LIMIT 1) FROM daily_best d"
+      " WHERE d.day = ?1 AND d.mode = ?2 ORDER BY d.height DESC, d.zoid LIMIT ?3";
+  static const char* const kByCount =
+      "SELECT d.count, (SELECT s.display_name FROM scores s JOIN accounts a ON a.id = s.account_id"
+      " WHERE a.zoid = d.zoid ORDER BY s.id DESC LIMIT 1) FROM daily_best d"
+      " WHERE d.day = ?1 AND d.mode = ?2 ORDER BY d.count DESC, d.zoid LIMIT ?3";
+  auto db = readers_.Borrow();
+  SqliteStatement& row = db->Statement(kind == DailyKind::Height ? kByHeight : kByCount)
+                             .Bind(1, day)
+                             .Bind(2, static_cast<std::int64_t>(mode))
+                             .Bind(3, static_cast<std::int64_t>(limit));
+  std::vector<DailyTopEntry> top;
+  while (row.Step()) top.push_back(DailyTopEntry{row.Text(1), static_cast<int>(row.Int(0))});
+  return top;
 }
 
 std::vector<ScoreEntry> SqliteScoreStore::LoadScoresOf(const std::string& zoid) {

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "server/GroupCommitWriter.h"
 #include "server/ScoreStore.h"
-#include "server/SqliteReaderPool.h"
+#include "server/SqliteDatabase.h"
 
 namespace critter_server {
 
@@ -15,6 +14,8 @@ namespace critter_server {
 class SqliteScoreStore : public ScoreStore {
  public:
   explicit SqliteScoreStore(const std::string& path, std::size_t readConnections = 16);
+  // Shares the file (and its one writer) with other stores.
+  explicit SqliteScoreStore(std::shared_ptr<SqliteDatabase> database);
   ~SqliteScoreStore() override;
 
   CreateAccountResult CreateAccount(const NewAccount& account, const TokenHash& token,
@@ -29,9 +30,15 @@ class SqliteScoreStore : public ScoreStore {
   std::vector<DailyBest> LoadDailyBests(std::int64_t day, ScoreMode mode) override;
   std::vector<ScoreEntry> LoadScoresOf(const std::string& zoid) override;
 
+  std::vector<DailyTopEntry> LoadDailyTop(std::int64_t day, ScoreMode mode, DailyKind kind,
+                                          int limit) override;
+
+  const std::shared_ptr<SqliteDatabase>& Database() const { return database_; }
+
  private:
-  std::unique_ptr<GroupCommitWriter> writer_;
-  SqliteReaderPool readers_;
+  std::shared_ptr<SqliteDatabase> database_;
+  GroupCommitWriter& writer_;
+  SqliteReaderPool& readers_;
 };
 
 }  // namespace critter_server

@@ -31,12 +31,12 @@ std::optional<std::string> HttpRequest::SingleQuery(const std::string& name) con
   return query.find(name)->second;
 }
 
-std::string HttpRequest::DecodeComponent(std::string_view text) {
+std::string HttpRequest::DecodeComponent(std::string_view text, bool plusIsSpace) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '+') {
+    if (c == '+' && plusIsSpace) {
       out += ' ';
     } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));

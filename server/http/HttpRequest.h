@@ -33,8 +33,8 @@ struct HttpRequest {
 
   // Splits "a=1&b=x+y%21" into decoded pairs (a form body or a query string).
   static Fields ParseForm(std::string_view text);
-  // Percent-decoding; '+' stands for a space in forms and query strings.
-  static std::string DecodeComponent(std::string_view text);
+  // Percent-decoding; '+' stands for a space in forms and query strings, not in paths.
+  static std::string DecodeComponent(std::string_view text, bool plusIsSpace = true);
 };
 
 }  // namespace critter_server

@@ -81,7 +81,7 @@ bool RouteTable::Matches(const Route& route, const std::vector<std::string>& seg
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const std::string& want = route.segments[i];
     if (want.size() > 1 && want[0] == ':') {
-      captured[want.substr(1)] = HttpRequest::DecodeComponent(segments[i]);
+      captured[want.substr(1)] = HttpRequest::DecodeComponent(segments[i], false);
     } else if (want != segments[i]) {
       return false;
     }

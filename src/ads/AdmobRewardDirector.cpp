@@ -5,13 +5,13 @@
 #include "scenes/SceneObjectNames.h"
 #include "core/SettingsKeys.h"
 #include "ads/ChangeCountRewardMenu.h"
+#include "ads/RewardAdStatusReceiver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
-#include "play/GameDirector.h"
 
 using engine::GameObject;
 using engine::SettingsStore;
@@ -61,7 +61,7 @@ void AdmobRewardDirector::ReportStatus(Status status) {
     else if (status == Status::Loaded) menu->ChangeStatusAdLoaded();
     else menu->ChangeStatusAdLoadFail();
   } else if (scene == "GameScene") {
-    auto* director = ComponentOn<GameDirector>(SceneObjectNames::GameDirector);
+    auto* director = ComponentOn<RewardAdStatusReceiver>(SceneObjectNames::GameDirector);
     if (!director) return;
     if (status == Status::Loading) director->RewardAdChangeStatusAdLoading();
     else if (status == Status::Loaded) director->RewardAdChangeStatusLoaded();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "engine/core/Runtime.h"
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,8 @@ class App {
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
 
+  // First member: every other part of the app lives inside this run's app-wide state.
+  engine::Runtime runtime_;
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;

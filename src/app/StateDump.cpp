@@ -2,8 +2,11 @@
 
 #include <fstream>
 
+#include "core/KbPopUp.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextBase.h"
 
 namespace {
@@ -20,6 +23,39 @@ nlohmann::json DescribeObject(engine::GameObject& object) {
   return entry;
 }
 
+std::vector<std::string> TextsUnder(engine::GameObject& root) {
+  std::vector<std::string> texts;
+  for (auto* label : root.GetComponentsInChildren<engine::TextBase>()) {
+    if (!label->text.empty()) texts.push_back(label->text);
+  }
+  return texts;
+}
+
+// An open dialog: every text shown on it, and the rows of its lists, each row as its texts.
+nlohmann::json DescribePanel(engine::GameObject& panel, engine::GameObject& contents) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (auto* list : contents.GetComponentsInChildren<engine::ScrollView>()) {
+    if (!list->content) continue;
+    for (engine::Transform* row : list->content->gameObject().transform().children()) {
+      if (row->gameObject().activeInHierarchy()) rows.push_back(TextsUnder(row->gameObject()));
+    }
+  }
+  return {{"name", panel.name}, {"texts", TextsUnder(contents)}, {"rows", rows}};
+}
+
+nlohmann::json OpenPanels(engine::Scene& scene) {
+  nlohmann::json panels = nlohmann::json::array();
+  for (engine::GameObject* object : scene.Objects()) {
+    auto* popUp = object->GetComponent<KbPopUp>();
+    engine::GameObject* contents = popUp ? popUp->contents.get() : nullptr;
+    // A closed dialog keeps its contents at scale 0 with the backdrop off.
+    const bool open = popUp && popUp->backgroundPanel && popUp->backgroundPanel->activeInHierarchy();
+    if (!contents || !open || !contents->activeInHierarchy()) continue;
+    panels.push_back(DescribePanel(*object, *contents));
+  }
+  return panels;
+}
+
 }  // namespace
 
 nlohmann::json StateDump::Capture() {
@@ -32,7 +68,7 @@ nlohmann::json StateDump::Capture() {
       labels.push_back({{"name", object->name}, {"text", text->text}});
     }
   }
-  return {{"scene", scene.name()}, {"objects", objects}, {"labels", labels}};
+  return {{"scene", scene.name()}, {"objects", objects}, {"labels", labels}, {"panels", OpenPanels(scene)}};
 }
 
 bool StateDump::WriteFile(const std::string& path, std::string* error) {

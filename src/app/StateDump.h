@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 // The active scene as JSON: its name, every object with name, tag, active flag and world
-// position, and the text of every label. Tests and bug reports read it.
+// position, the text of every label, and each open dialog with its texts and list rows. Tests and
+// bug reports read it.
 class StateDump {
  public:
   static nlohmann::json Capture();

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/services/HouseAdOverlay.h"
+#include "engine/services/AdNetwork.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
 #include "engine/core/Engine.h"
@@ -197,10 +197,10 @@ bool AutoPlayer::HandleInterruptions() {
   }
   // A full-screen ad is closed as a player would: with its close button, once it is offered.
   // A rewarded video is never watched to its end.
-  if (GameObject* ad = GameObject::Find(platform::HouseAdOverlay::kFullScreenName); ad && ad->activeInHierarchy()) {
-    GameObject* close = GameObject::Find(platform::HouseAdOverlay::kCloseButtonName);
+  if (GameObject* ad = GameObject::Find(engine::AdNetwork::kFullScreenObjectName); ad && ad->activeInHierarchy()) {
+    GameObject* close = GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
     if (close && close->activeInHierarchy()) {
-      PressButton(platform::HouseAdOverlay::kCloseButtonName);
+      PressButton(engine::AdNetwork::kCloseButtonObjectName);
       interruptionPressed_ = true;
     }
     return true;

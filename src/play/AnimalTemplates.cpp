@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/draw/VectorArt.h"
+#include "engine/services/InstallPaths.h"
 #include "play/AnimalSpawnPools.h"
 
 namespace {
@@ -33,7 +34,7 @@ const engine::VectorArt& AnimalTemplates::Art(int number) {
   auto& cache = ArtCache();
   auto it = cache.find(number);
   if (it == cache.end()) {
-    const std::string path = std::string(CRITTER_ASSET_DIR) + "/" + SpritePath(number);
+    const std::string path = engine::InstallPaths::AssetDir() + "/" + SpritePath(number);
     it = cache.emplace(number, engine::VectorArt::Load(path)).first;
   }
   return it->second;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/SettingsKeys.h"
+#include "ads/RewardAdStatusReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "ranking/ScoreDailyRank.h"
@@ -19,7 +20,7 @@ class PlayfabLeaderboardManager;
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
 // shape, the name of the waiting animal, the end of a game with its end menu and records, the
 // retry and the way back to the title.
-class GameDirector : public engine::Component {
+class GameDirector : public engine::Component, public RewardAdStatusReceiver {
  public:
   static constexpr float kLatinCaptionSize = 60;
   static constexpr float kNarrowButtonScale = 0.9f;
@@ -101,9 +102,9 @@ class GameDirector : public engine::Component {
   void Retry();
 
   void CallAdmobInterstitial();
-  void RewardAdChangeStatusAdLoading();
-  void RewardAdChangeStatusLoaded();
-  void RewardAdChangeStatusLoadFailed();
+  void RewardAdChangeStatusAdLoading() override;
+  void RewardAdChangeStatusLoaded() override;
+  void RewardAdChangeStatusLoadFailed() override;
   // The automatic reward menu's rule: a tall enough screen and a count of 0, -1, -2 or a negative
   // multiple of 5.
   static bool AutoRewardMenuDue(float screenRatio, int rewardChangeCount);

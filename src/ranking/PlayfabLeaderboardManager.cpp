@@ -11,6 +11,9 @@
 #include "engine/services/AudioSource.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/Utf8.h"
 #include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
@@ -60,6 +63,14 @@ void Self::Start() {
       if (ref) ref->EditNameFieldEnd(text);
     });
   }
+}
+
+void Self::Update() {
+  if (!showingOffline_ || !PlayfabManager::Instance()->successLogin) return;
+  // Only while the panel is on screen; a closed one asks again when it opens.
+  auto* popUp = gameObject().GetComponent<KbPopUp>();
+  if (!popUp || !popUp->backgroundPanel || !popUp->backgroundPanel->activeInHierarchy()) return;
+  RequestListing();
 }
 
 void Self::ShowPlayfabLeaderboard() {
@@ -170,6 +181,7 @@ void Self::ClearCells() {
 }
 
 void Self::ShowOffline(bool offline) {
+  showingOffline_ = offline;
   if (!offlineText) return;
   offlineText->text = offline ? (LanguageIsJapanese() ? kOfflineTextJp : kOfflineTextEn) : "";
   offlineText->gameObject().SetActive(offline);
@@ -213,7 +225,10 @@ void Self::GetLeaderboardDataAround() {
 }
 
 void Self::FillList(const engine::PlayerService::Board& board) {
+  int ownRow = -1;
+  const std::string& me = PlayfabManager::Instance()->myplayfabid;
   for (const engine::BoardEntry& entry : board) {
+    if (!me.empty() && entry.playerId == me) ownRow = static_cast<int>(leaderboardinfos.size());
     LeaderboardInfo info;
     info.pos = entry.position;
     info.displayname = entry.displayName.value_or("");
@@ -222,6 +237,27 @@ void Self::FillList(const engine::PlayerService::Board& board) {
     leaderboardinfos.push_back(info);
     AddCell(info);
   }
+  // The top of a board reads from first place; the rows around the player centre on the player.
+  ScrollToRow(positionMode == LeaderboardPlayfabPositionMode::AroundMe ? ownRow : -1);
+}
+
+void Self::ScrollToRow(int index) {
+  if (!scrollviewContent) return;
+  engine::Transform* parent = scrollviewContent->transform().parent();
+  auto* list = parent ? parent->gameObject().GetComponent<engine::ScrollView>() : nullptr;
+  if (!list) return;
+  auto* layout = scrollviewContent->GetComponent<engine::VerticalLayoutGroup>();
+  const auto& rows = scrollviewContent->transform().children();
+  if (index < 0 || static_cast<size_t>(index) >= rows.size() || !layout) {
+    list->SetScrollOffset(0);
+    return;
+  }
+  auto* row = rows[static_cast<size_t>(index)]->gameObject().GetComponent<engine::RectTransform>();
+  auto* viewport = list->GetComponent<engine::RectTransform>();
+  if (!row || !viewport) return;
+  const float rowHeight = row->sizeDelta.y;
+  const float rowTop = layout->paddingTop + static_cast<float>(index) * (rowHeight + layout->spacing);
+  list->SetScrollOffset(rowTop + rowHeight / 2 - viewport->size().y / 2);
 }
 
 std::string Self::RankText(int32_t pos) { return std::to_string(static_cast<int64_t>(pos) + 1); }

@@ -64,6 +64,8 @@ class PlayfabLeaderboardManager : public engine::Component {
   engine::Ref<engine::Text> offlineText;
 
   void Start() override;
+  // Fills an offline panel once this run's login has come through.
+  void Update() override;
 
   void ShowPlayfabLeaderboard();
   void GroundModeButtonPressed(LeaderboardGroundMode mode);
@@ -94,6 +96,9 @@ class PlayfabLeaderboardManager : public engine::Component {
   void FillList(const engine::PlayerService::Board& board);
   void AddCell(const LeaderboardInfo& info);
   void ShowOffline(bool offline);
+  // Centres the list on a row (the player's own after an around-me listing), else the top.
+  void ScrollToRow(int index);
 
   uint64_t listingGeneration_ = 0;
+  bool showingOffline_ = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/draw/VectorArt.h"
+#include "engine/services/InstallPaths.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -113,7 +114,7 @@ engine::Text* Notice(GameObject* canvas, const std::string& name, const std::str
 
 GameObject* BuildPlatform(Scene& scene, const std::string& name, const std::string& sprite,
                           const std::shared_ptr<engine::PhysicsMaterial2D>& material) {
-  const engine::VectorArt art = engine::VectorArt::Load(std::string(CRITTER_ASSET_DIR) + "/" + sprite);
+  const engine::VectorArt art = engine::VectorArt::Load(engine::InstallPaths::AssetDir() + "/" + sprite);
   GameObject* platform = scene.CreateGameObject(name);
   platform->layer = AnimalTemplates::AnimalLayer();
   platform->transform().localPosition = L::kPlatformPosition;

@@ -82,7 +82,7 @@ class GameSceneBuilder {
   static constexpr float kResultBestSize = 44;
   static constexpr float kResultRankY = -500;
   static constexpr float kResultRankSize = 23;
-  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -615};  // just under the card
+  static constexpr engine::Vec2 kLeaderboardButtonPos{0, -632};  // just under the card
   static constexpr engine::Vec2 kLeaderboardButtonSize{320, 84};
 
   // World objects of the end of a game.

@@ -28,15 +28,15 @@ class LeaderboardPanelBuilder {
   static constexpr engine::Vec2 kMainPairSize{284, 76};
   static constexpr float kMainFontSize = 34;
   static constexpr float kSubY = -352;
-  static constexpr float kSubPairLeftX = -230;   // position pair
-  static constexpr float kSubPairRightX = 92;    // term pair
-  static constexpr float kSubPairStep = 142;
-  static constexpr engine::Vec2 kSubPairSize{134, 62};
-  static constexpr float kSubFontSize = 25;
+  static constexpr float kSubPairLeftX = -231;   // position pair
+  static constexpr float kSubPairRightX = 81;    // term pair
+  static constexpr float kSubPairStep = 150;
+  static constexpr engine::Vec2 kSubPairSize{146, 62};
+  static constexpr float kSubFontSize = 24;
 
   // The list.
-  static constexpr engine::Vec2 kListPos{0, -700};
-  static constexpr engine::Vec2 kListSize{610, 620};
+  static constexpr engine::Vec2 kListPos{0, -694};
+  static constexpr engine::Vec2 kListSize{610, 600};
   static constexpr float kListSpacing = 8;
   static constexpr float kCellHeight = 84;
   static constexpr float kCellRankX = 16;      // from the cell's left edge

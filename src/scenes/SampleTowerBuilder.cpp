@@ -8,6 +8,7 @@
 #include "engine/draw/SpriteRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/draw/VectorArt.h"
+#include "engine/services/InstallPaths.h"
 
 using engine::GameObject;
 using engine::Vec3;
@@ -17,7 +18,7 @@ namespace {
 std::string AnimalSprite(int number) { return "animals/animal" + std::to_string(number) + ".svg"; }
 
 engine::VectorArt LoadArt(const std::string& sprite) {
-  return engine::VectorArt::Load(std::string(CRITTER_ASSET_DIR) + "/" + sprite);
+  return engine::VectorArt::Load(engine::InstallPaths::AssetDir() + "/" + sprite);
 }
 
 GameObject* Sprite(engine::Scene& scene, const std::string& name, const std::string& sprite,

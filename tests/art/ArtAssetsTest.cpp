@@ -22,7 +22,7 @@ using engine::VectorArt;
 
 namespace {
 
-const fs::path kAssets = CRITTER_ASSET_DIR;
+const fs::path kAssets = fs::path(CRITTER_SOURCE_DIR) / "assets";
 
 // Every animal number the spawn pools can draw (main, exchange and rare pools together).
 const std::set<int> kDrawableAnimals = {0,  3,  6,  9,  10, 11, 12, 13, 14, 17, 18, 24, 27, 28, 30, 33, 34, 35, 39, 41,

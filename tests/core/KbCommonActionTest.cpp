@@ -12,6 +12,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Haptics.h"
 #include "engine/services/Random.h"
 #include "engine/device/Screen.h"
@@ -41,8 +42,6 @@ class KbCommonActionTest : public ::testing::Test {
     SettingsStore::SetInstance(SettingsStore::Open(dir));
     engine.scenes().Register("S", [](Scene&) {});
     engine.scenes().LoadNow("S");
-    Haptics::ResetCounts();
-    Application::ClearOpenedUrls();
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void UseDevice(const DeviceProfile& p) {
@@ -50,6 +49,7 @@ class KbCommonActionTest : public ::testing::Test {
     Screen::Set(p.screenWidth, p.screenHeight, p.dpi, p.safeArea);
   }
   std::filesystem::path dir;
+  Runtime runtime;
   Engine engine;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/device/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Log.h"
 
 using namespace engine;
@@ -17,11 +18,8 @@ namespace {
 class LocalizeTest : public ::testing::Test {
  protected:
   void SetUp() override { Device::SetSystemLanguage("en"); }
-  void TearDown() override {
-    Device::SetSystemLanguage("");
-    Log::SetSink({});
-  }
   Scene& scene() { return engine.scenes().active(); }
+  Runtime runtime;
   Engine engine;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Haptics.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
@@ -25,24 +26,17 @@ namespace {
 class PopUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Input::Reset();
-    Haptics::ResetCounts();
     Device::SetSystemLanguage("en");
-    Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
     canvas = UiFactory::CreateCanvas(engine.scenes().active());
     alert = KbPanelFactory::CreateSimpleAlert(canvas);
     popUp = alert->GetComponent<KbPopUp>();
     engine.Step();
   }
-  void TearDown() override {
-    Device::SetSystemLanguage("");
-    Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
-    Input::Reset();
-  }
   float ContentsScale() const { return popUp->contents->transform().localScale.x; }
   bool BackgroundActive() const { return popUp->backgroundPanel->activeSelf(); }
   float BackdropAlpha() const { return popUp->backgroundPanel->GetComponent<Image>()->color.a; }
 
+  Runtime runtime;
   Engine engine;
   GameObject* canvas = nullptr;
   KbSimpleAlert* alert = nullptr;

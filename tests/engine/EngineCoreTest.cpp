@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/core/Resources.h"
@@ -40,6 +41,7 @@ class EngineCoreTest : public ::testing::Test {
     return engine.scenes().active();
   }
   std::vector<std::string> trace;
+  Runtime runtime;
   Engine engine;
 };
 

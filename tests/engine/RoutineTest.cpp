@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/WebRequest.h"
@@ -60,6 +61,7 @@ class RoutineTest : public ::testing::Test {
     engine.scenes().Register("S", [this](Scene& s) { runner = s.CreateGameObject("R")->AddComponent<Runner>(); });
     engine.scenes().LoadNow("S");
   }
+  Runtime runtime;
   Engine engine;
   Runner* runner = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/physics/Collision2D.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -58,6 +59,7 @@ class PhysicsTest : public ::testing::Test {
     return engine.RunUntil([&] { return Body(o).IsSleeping(); }, maxSeconds);
   }
 
+  engine::Runtime runtime;
   engine::Engine engine;
   engine::GameObject* ground = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Input.h"
 #include "engine/services/Random.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -25,8 +26,8 @@
 #include "scenes/GameSceneBuilder.h"
 #include "support/PointerSteps.h"
 
-// Boots "GameScene" headless on a device profile with a fresh memory-only settings store and a
-// seeded generator, and drives it with touches at screen positions and keys, frame by frame.
+// Boots "GameScene" headless on a device profile with a fresh runtime (memory-only settings, no
+// leftovers of other tests) and a seeded generator, and drives it with touches at screen positions and keys, frame by frame.
 class GameSceneTest : public ::testing::Test, public PointerSteps<GameSceneTest> {
   friend class PointerSteps<GameSceneTest>;
 
@@ -39,14 +40,6 @@ class GameSceneTest : public ::testing::Test, public PointerSteps<GameSceneTest>
     // Runs once the engine exists, just before the scene loads.
     std::function<void()> beforeLoad = {};
   };
-
-  void SetUp() override { engine::Input::Reset(); }
-  void TearDown() override {
-    engine_.reset();
-    engine::Input::Reset();
-    engine::SettingsStore::SetInstance(nullptr);
-    engine::Device::SetSystemLanguage("");
-  }
 
   // Settings written before Boot are what the game finds when it starts.
   static engine::SettingsStore& settings() { return engine::SettingsStore::Instance(); }
@@ -133,5 +126,6 @@ class GameSceneTest : public ::testing::Test, public PointerSteps<GameSceneTest>
   }
 
  private:
+  engine::Runtime runtime_;
   std::unique_ptr<engine::Engine> engine_;
 };

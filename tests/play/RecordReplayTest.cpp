@@ -39,10 +39,7 @@ class RecordReplayTest : public GameSceneTest {
                       ("critter_replay_" + std::to_string(::getpid()) + "_" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl"))
                          .string();
-  void TearDown() override {
-    std::filesystem::remove(path);
-    GameSceneTest::TearDown();
-  }
+  void TearDown() override { std::filesystem::remove(path); }
 };
 
 TEST_F(RecordReplayTest, ReplayGivesTheSameGame) {

@@ -70,9 +70,9 @@ class ScoreClientTest : public ::testing::Test {
     return decrypted.plaintext;
   }
 
-  LogLines log;
   CaptureServer server;
   ClientWorld world{server.Url()};
+  LogLines log;
   std::unique_ptr<platform::CurlHttpClient> http;
   KbScoreServerManager* manager = nullptr;
 };
@@ -226,13 +226,13 @@ class BadServerTest : public ::testing::TestWithParam<BadServerCase> {};
 
 TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   const BadServerCase& c = GetParam();
-  LogLines log;
   CaptureServer server;
   server.SetAnswer("/login/login", c.login);
   server.SetAnswer("/score/dailyrank", c.rank);
   server.SetAnswer("/users", c.login);
   server.SetAnswer("/score/createupdate", c.login);
   ClientWorld world(c.down ? "http://127.0.0.1:" + std::to_string(ClosedPort()) : server.Url());
+  LogLines log;
   platform::CurlHttpClient http;
   KbScoreServerManager* manager = KbScoreServerManager::Instance();
   manager->httpClient = &http;
@@ -279,8 +279,8 @@ class ScriptedScoreClientTest : public ::testing::Test {
     manager = KbScoreServerManager::Instance();
     manager->httpClient = &client;
   }
-  LogLines log;
   ClientWorld world{"http://score.test"};
+  LogLines log;
   ScriptedClient client;
   KbScoreServerManager* manager = nullptr;
 };
@@ -357,8 +357,8 @@ TEST_F(ScriptedScoreClientTest, CredentialsNeverReachTheLog) {
 }
 
 TEST(ScoreClientKeyTest, AnEmptyKeyIsRefusedAndNothingIsSent) {
-  LogLines log;
   ClientWorld world("http://score.test", "");
+  LogLines log;
   ScriptedClient client;
   KbScoreServerManager* manager = KbScoreServerManager::Instance();
   manager->httpClient = &client;

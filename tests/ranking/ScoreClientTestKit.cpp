@@ -111,8 +111,6 @@ ClientWorld::ClientWorld(const std::string& baseUrl, const std::string& keyText)
 }
 
 ClientWorld::~ClientWorld() {
-  engine::SettingsStore::SetInstance(nullptr);
-  engine::BuildConfig::SetInstance(engine::BuildConfig());
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }

@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/HttpClient.h"
 #include "ranking/KbDailyRankReceiver.h"
 
@@ -90,8 +91,9 @@ class RankSink : public engine::Component, public KbDailyRankReceiver {
   std::vector<ScoreDailyRank> received;
 };
 
-// A fresh engine with a "GameScene" holding an "AnimalGenerator" RankSink, a settings store in
-// a temporary folder, and build settings pointing the client at baseUrl.
+// A fresh runtime and engine with a "GameScene" holding an "AnimalGenerator" RankSink, a settings
+// store in a temporary folder, and build settings pointing the client at baseUrl. Whatever reads
+// the runtime's state (a log capture, the score client) is made after the world.
 class ClientWorld {
  public:
   explicit ClientWorld(const std::string& baseUrl, const std::string& keyText = kKeyText);
@@ -105,6 +107,7 @@ class ClientWorld {
   engine::Engine& engine() { return engine_; }
 
  private:
+  engine::Runtime runtime_;
   std::filesystem::path dir_;
   engine::Engine engine_;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/services/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "platform/headless/NullAudio.h"
 
@@ -33,7 +34,6 @@ class AudioSourceTest : public ::testing::Test {
     engine.scenes().LoadNow("S");
     AudioBackend::SetCurrent(&audio);
   }
-  void TearDown() override { AudioBackend::SetCurrent(nullptr); }
 
   AudioSource* Source(const std::string& clip, bool loop = false) {
     auto* s = engine.scenes().active().CreateGameObject(clip)->AddComponent<AudioSource>();
@@ -42,8 +42,9 @@ class AudioSourceTest : public ::testing::Test {
     return s;
   }
 
+  Runtime runtime;
+  NullAudio audio{kSounds};  // outlives the engine, whose sources stop their voices as they go
   Engine engine;
-  NullAudio audio{kSounds};
 };
 
 TEST_F(AudioSourceTest, OneShotPlaysOutAndLoopKeepsPlaying) {

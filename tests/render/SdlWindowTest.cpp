@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/core/Runtime.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -18,17 +19,12 @@ class SdlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
-    Input::Reset();
     platform::SdlWindow::Options options;
     options.targetFrameRate = 0;
     window = std::make_unique<platform::SdlWindow>(options);
     SDL_GetWindowSize(window->sdlWindow(), &width, &height);
   }
-  void TearDown() override {
-    window.reset();
-    Input::Reset();
-  }
+  void TearDown() override { window.reset(); }
 
   static void PushMouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -50,6 +46,7 @@ class SdlWindowTest : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  Runtime runtime;
   std::unique_ptr<platform::SdlWindow> window;
   int width = 0, height = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/draw/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/draw/ParticleSystem.h"
 #include "engine/draw/ParticleSystemRenderer.h"
@@ -53,6 +54,7 @@ class WorldDrawTest : public ::testing::Test {
     return out;
   }
 
+  Runtime runtime;
   Engine engine;
   Camera* camera = nullptr;
 };
@@ -155,6 +157,7 @@ class ParticleSystemTest : public ::testing::Test {
     ps->colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     return ps;
   }
+  Runtime runtime;
   Engine engine;
 };
 

@@ -38,8 +38,11 @@ LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::Se
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)),
       store_(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string())) {
   auto now = now_;
-  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_,
-                                                          [now] { return now->load(); });
+  const auto clock = [now] { return now->load(); };
+  playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(store_->Database());
+  players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
+  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock);
+  critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
   thread_ = std::thread([this] { server_->Serve(); });
   httplib::Client probe("127.0.0.1", port_);
@@ -54,6 +57,8 @@ LocalServer::~LocalServer() {
   server_->Stop();
   thread_.join();
   server_.reset();
+  players_.reset();
+  playerStore_.reset();
   store_.reset();
 }
 

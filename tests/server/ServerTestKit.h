@@ -14,6 +14,9 @@
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "server/players/PlayerRoutes.h"
+#include "server/players/PlayerService.h"
+#include "server/players/SqlitePlayerStore.h"
 
 // Helpers shared by the server tests: temporary folders, servers on 127.0.0.1 (in this
 // process or as a real critter-server child), and a client that sends exactly the bytes the
@@ -44,11 +47,15 @@ class LocalServer {
 
   int port() const { return port_; }
   critter_server::SqliteScoreStore& store() { return *store_; }
+  critter_server::SqlitePlayerStore& playerStore() { return *playerStore_; }
+  critter_server::PlayerService& players() { return *players_; }
   void SetTime(std::int64_t unixSeconds) { now_->store(unixSeconds); }
 
  private:
   std::shared_ptr<std::atomic<std::int64_t>> now_;
   std::unique_ptr<critter_server::SqliteScoreStore> store_;
+  std::unique_ptr<critter_server::SqlitePlayerStore> playerStore_;
+  std::unique_ptr<critter_server::PlayerService> players_;
   std::unique_ptr<critter_server::ScoreServer> server_;
   std::thread thread_;
   int port_ = 0;

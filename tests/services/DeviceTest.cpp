@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ServicesTestSupport.h"
+#include "engine/core/Runtime.h"
 
 using engine::Device;
 using engine::DeviceProfile;
@@ -106,6 +107,7 @@ TEST(DeviceTest, EnvironmentLanguageFollowsLocalePrecedence) {
 }
 
 TEST(DeviceTest, OverrideBeatsProfileBeatsEnvironment) {
+  engine::Runtime runtime;
   services_test::EnvGuard env;
   env.Set("LANGUAGE", std::nullopt);
   env.Set("LC_ALL", std::nullopt);
@@ -135,7 +137,6 @@ TEST(DeviceTest, OverrideBeatsProfileBeatsEnvironment) {
   EXPECT_EQ(Device::Current().safeArea(), english.safeArea);
   EXPECT_EQ(Device::Current().profileName(), "iphone-x");
   EXPECT_FALSE(Device::appVersion().empty());
-  Device::Use(DeviceProfile::Default());
 }
 
 }  // namespace

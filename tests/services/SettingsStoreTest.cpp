@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "ServicesTestSupport.h"
+#include "engine/core/Runtime.h"
 
 using engine::SettingsStore;
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ class SettingsStoreTest : public ::testing::Test {
   fs::path File() const { return folder.path() / SettingsStore::kFileName; }
   std::unique_ptr<SettingsStore> Reopen() const { return SettingsStore::Open(folder.path()); }
 
+  engine::Runtime runtime;
   services_test::TempFolder folder;
 };
 

@@ -13,6 +13,7 @@
 #include "engine/device/DeviceProfile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Haptics.h"
 #include "engine/device/Input.h"
 #include "engine/services/Log.h"
@@ -25,8 +26,8 @@
 #include "scenes/GroundSettingSceneBuilder.h"
 #include "scenes/TitleSceneBuilder.h"
 
-// Boots the title or the zoom scene headless on a device profile with a memory-only settings
-// store. "GameScene" is a stand-in that only counts its loads, so these tests see the title's own
+// Boots the title or the zoom scene headless on a device profile in a fresh runtime (memory-only
+// settings; whatever the title switches, such as the log, goes with the test). "GameScene" is a stand-in that only counts its loads, so these tests see the title's own
 // behaviour and nothing of the game.
 class TitleSceneTest : public ::testing::Test {
  protected:
@@ -38,27 +39,11 @@ class TitleSceneTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    engine::Input::Reset();
-    engine::Haptics::ResetCounts();
-    engine::Application::ClearOpenedUrls();
-    engine::Application::ResetQuit();
     engine::BuildConfig config;
     ASSERT_TRUE(config.MergeText(R"({"storePageUrlAndroid": "market://store", "storePageUrlIos": "itms://store",
                                      "reviewPageUrlIos": "itms://review"})",
                                  "test"));
     engine::BuildConfig::SetInstance(std::move(config));
-    // The title would silence the log for the whole test program.
-    engine::Log::SetEnabled(true);
-  }
-  void TearDown() override {
-    engine_.reset();
-    engine::Input::Reset();
-    engine::SettingsStore::SetInstance(nullptr);
-    engine::Device::SetSystemLanguage("");
-    engine::Application::ClearOpenedUrls();
-    engine::Application::ResetQuit();
-    engine::BuildConfig::SetInstance(engine::BuildConfig());
-    engine::Log::SetEnabled(true);
   }
 
   static engine::SettingsStore& settings() { return engine::SettingsStore::Instance(); }
@@ -136,6 +121,7 @@ class TitleSceneTest : public ::testing::Test {
     return engine::Engine::Current().scenes().persistent().Find(name, true);
   }
 
+  engine::Runtime runtime_;
   std::unique_ptr<engine::Engine> engine_;
   int gameLoads_ = 0;
 };

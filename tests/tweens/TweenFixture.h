@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
@@ -24,6 +25,7 @@ class TweenTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Step();
   }
 
+  engine::Runtime runtime;
   engine::Engine engine;
   engine::GameObject* object = nullptr;
 };

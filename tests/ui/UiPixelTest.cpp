@@ -109,5 +109,4 @@ TEST_F(UiTest, RendersLabelsPictureAndAPopupMidAnimation) {
   const float pixelsPerUnit = 540.0f / 750.0f;
   const Vec2 fullEdge{270 + (UiStyle::kAlertSize.x / 2 - 10) * pixelsPerUnit, 585};
   EXPECT_LT(Brightness(At(open, fullEdge)), Brightness(card) - 60);
-  Device::SetSystemLanguage("");
 }

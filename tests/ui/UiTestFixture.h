@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -11,19 +12,14 @@
 #include "engine/ui/UiFactory.h"
 #include "support/PointerSteps.h"
 
-// An engine with one UI canvas (and its event system) in the active scene, on a chosen screen.
+// A fresh runtime and an engine with one UI canvas (and its event system) in the active scene, on a chosen screen.
 class UiTest : public ::testing::Test, public PointerSteps<UiTest> {
   friend class PointerSteps<UiTest>;
 
  protected:
   void SetUp() override {
-    engine::Input::Reset();
     UseScreen(1080, 2340);
     canvas = engine::UiFactory::CreateCanvas(scene(), "Canvas");
-  }
-  void TearDown() override {
-    engine::Input::Reset();
-    engine::Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
   }
 
   static void UseScreen(int w, int h) {
@@ -40,6 +36,7 @@ class UiTest : public ::testing::Test, public PointerSteps<UiTest> {
     return {r.x + r.width / 2, r.y + r.height / 2};
   }
 
+  engine::Runtime runtime;
   engine::Engine engine;
   engine::GameObject* canvas = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "UiTestFixture.h"
 #include "engine/draw/DrawList.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -110,7 +111,7 @@ TEST_F(UiTest, TypewriterTypesAtItsDelaysThenReportsOnce) {
 }
 
 TEST(SceneFaderTest, FadesOutLoadsAndFadesInOneTransitionAtATime) {
-  Input::Reset();
+  Runtime runtime;
   Engine engine;
   int loads = 0;
   engine.scenes().Register("A", [](Scene& s) {

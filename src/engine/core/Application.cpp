@@ -1,26 +1,34 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
-Application::UrlOpener gOpener;
-std::vector<std::string> gOpened;
-bool gQuit = false;
+ApplicationState& S() { return Runtime::Current().application(); }
 }  // namespace
 
-int Application::targetFrameRate = 60;
-int Application::vSyncCount = 0;
+Application::FrameSetting Application::targetFrameRate{&ApplicationState::targetFrameRate};
+Application::FrameSetting Application::vSyncCount{&ApplicationState::vSyncCount};
 
-void Application::OpenURL(const std::string& url) {
-  gOpened.push_back(url);
-  if (gOpener) gOpener(url);
+Application::FrameSetting::operator int() const { return S().*field_; }
+
+Application::FrameSetting& Application::FrameSetting::operator=(int value) {
+  S().*field_ = value;
+  return *this;
 }
 
-void Application::SetUrlOpener(UrlOpener opener) { gOpener = std::move(opener); }
-const std::vector<std::string>& Application::OpenedUrls() { return gOpened; }
-void Application::ClearOpenedUrls() { gOpened.clear(); }
+void Application::OpenURL(const std::string& url) {
+  ApplicationState& s = S();
+  s.opened.push_back(url);
+  if (s.opener) s.opener(url);
+}
 
-void Application::Quit() { gQuit = true; }
-bool Application::QuitRequested() { return gQuit; }
-void Application::ResetQuit() { gQuit = false; }
+void Application::SetUrlOpener(UrlOpener opener) { S().opener = std::move(opener); }
+const std::vector<std::string>& Application::OpenedUrls() { return S().opened; }
+void Application::ClearOpenedUrls() { S().opened.clear(); }
+
+void Application::Quit() { S().quit = true; }
+bool Application::QuitRequested() { return S().quit; }
+void Application::ResetQuit() { S().quit = false; }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct ApplicationState;
+
 // App-level facilities: opening an address in the browser or store, frame-rate settings, quitting.
 class Application {
  public:
@@ -18,12 +20,31 @@ class Application {
   static const std::vector<std::string>& OpenedUrls();
   static void ClearOpenedUrls();
 
-  static int targetFrameRate;
-  static int vSyncCount;
+  // Frame settings read and written like plain fields; each reads the current runtime's value.
+  class FrameSetting {
+   public:
+    explicit constexpr FrameSetting(int ApplicationState::*field) : field_(field) {}
+    operator int() const;
+    FrameSetting& operator=(int value);
+
+   private:
+    int ApplicationState::*field_;
+  };
+  static FrameSetting targetFrameRate;
+  static FrameSetting vSyncCount;
 
   static void Quit();
   static bool QuitRequested();
   static void ResetQuit();
+};
+
+// What the current Runtime holds for Application.
+struct ApplicationState {
+  Application::UrlOpener opener;
+  std::vector<std::string> opened;
+  bool quit = false;
+  int targetFrameRate = 60;
+  int vSyncCount = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Runtime.h"
 #include "engine/device/Input.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -9,31 +10,28 @@
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
-namespace {
-Engine* gCurrent = nullptr;
-}
-
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options options)
     : options_(options), tweens_(std::make_unique<TweenManager>()), startedAt_(std::chrono::steady_clock::now()),
-      previous_(gCurrent) {
-  gCurrent = this;
+      runtime_(&Runtime::Current()), previous_(runtime_->engine()) {
+  runtime_->SetEngine(this);
 }
 
 Engine::~Engine() {
   // Scenes go while this engine is still current, so OnDestroy hooks can use the façades.
   scenes_.Shutdown();
   tweens_.reset();
-  gCurrent = previous_;
+  runtime_->SetEngine(previous_);
 }
 
 Engine& Engine::Current() {
-  if (!gCurrent) throw std::logic_error("no engine is running");
-  return *gCurrent;
+  Engine* current = Runtime::Current().engine();
+  if (!current) throw std::logic_error("no engine is running");
+  return *current;
 }
 
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
+bool Engine::HasCurrent() { return Runtime::Current().engine() != nullptr; }
 
 double Engine::realTime() const {
   if (options_.virtualClock) return virtualRealTime_;

@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/core: game objects, components, transforms, scenes and their loading, resources, the
+// Engine that runs one frame after another, and the Runtime that holds the app-wide state. Every
+// other engine folder builds on it. It may use engine/device, physics, services, time and tween,
+// because the frame loop steps input, physics, routines and tweens; nothing outside the engine.
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -10,10 +15,12 @@
 
 namespace engine {
 
+class Runtime;
 class TweenManager;
 
-// The runtime: scenes, clocks, scheduled work and the per-frame order of things. One engine is
-// current at a time; the static façades (Time, GameObject::Find, SceneManager::LoadScene ...) use it.
+// Scenes, clocks, scheduled work and the per-frame order of things. One engine is current at a time
+// (the one the current Runtime holds); the static façades (Time, GameObject::Find,
+// SceneManager::LoadScene ...) use it.
 class Engine {
  public:
   struct Options {
@@ -65,6 +72,8 @@ class Engine {
   float deltaTime_ = 0;
   uint64_t frame_ = 0;
   std::chrono::steady_clock::time_point startedAt_;
+  // The runtime this engine is current in, and the engine it displaced there.
+  Runtime* runtime_ = nullptr;
   Engine* previous_ = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
+
 #ifndef CRITTER_APP_VERSION
 #define CRITTER_APP_VERSION "0.0.0"
 #endif
@@ -21,15 +23,9 @@ bool IsCLocale(std::string_view locale) {
 
 }  // namespace
 
-Device& Device::Mutable() {
-  static Device device = [] {
-    Device d;
-    d.profile_ = DeviceProfile::Default();
-    d.Refresh();
-    return d;
-  }();
-  return device;
-}
+Device::Device() : profile_(DeviceProfile::Default()) { Refresh(); }
+
+Device& Device::Mutable() { return Runtime::Current().device(); }
 
 const Device& Device::Current() { return Mutable(); }
 

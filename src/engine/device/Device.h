@@ -1,5 +1,9 @@
 #pragma once
 
+// engine/device: facts about the phone the game believes it runs on (Device, DeviceProfile), its
+// Screen, Input as the game reads it each frame, and Haptics. It may use engine/core only;
+// platforms feed it, and nothing here knows which platform does.
+
 #include <string>
 #include <string_view>
 
@@ -13,6 +17,10 @@ namespace engine {
 // Game-thread only.
 class Device {
  public:
+  // The desktop default profile with the environment's language.
+  Device();
+
+  // The current runtime's device.
   static const Device& Current();
 
   // Makes the profile's facts current. The system language is, in this order: the override set by

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 namespace engine {
@@ -31,6 +32,12 @@ class Haptics {
   static int PlayedCount(HapticFeedback feedback);
   static int TotalPlayed();
   static void ResetCounts();
+};
+
+// What the current Runtime holds for Haptics.
+struct HapticsState {
+  std::shared_ptr<Haptics::Backend> backend;
+  std::array<int, 8> counts{};
 };
 
 }  // namespace engine

@@ -1,36 +1,15 @@
 #include "engine/device/Input.h"
 
-#include <array>
-#include <deque>
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace {
 
-enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Scroll };
+using EventKind = InputState::EventKind;
+using Event = InputState::Event;
+using State = InputState;
 
-struct Event {
-  EventKind kind;
-  Vec2 position{};
-  Key key = Key::Count;
-  std::string text;
-};
-
-struct State {
-  std::deque<Event> queue;
-  bool pointerHeld = false;
-  bool hasTouch = false;
-  Touch touch;
-  Vec2 mouse{};
-  bool mouseDown = false, mouseUp = false;
-  std::array<bool, static_cast<size_t>(Key::Count)> held{}, down{}, up{};
-  std::string text;
-  float scroll = 0;
-};
-
-State& S() {
-  static State state;
-  return state;
-}
+State& S() { return Runtime::Current().input(); }
 
 size_t Index(Key key) { return static_cast<size_t>(key); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <deque>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -53,6 +55,27 @@ class Input {
   static void BeginFrame();
   static void Reset();
   static bool HasQueuedEvents();
+};
+
+// What the current Runtime holds for Input: the queued raw events and this frame's view of them.
+struct InputState {
+  enum class EventKind { Down, Move, Up, Cancel, KeyDown, KeyUp, Text, Scroll };
+  struct Event {
+    EventKind kind;
+    Vec2 position{};
+    Key key = Key::Count;
+    std::string text;
+  };
+
+  std::deque<Event> queue;
+  bool pointerHeld = false;
+  bool hasTouch = false;
+  Touch touch;
+  Vec2 mouse{};
+  bool mouseDown = false, mouseUp = false;
+  std::array<bool, static_cast<size_t>(Key::Count)> held{}, down{}, up{};
+  std::string text;
+  float scroll = 0;
 };
 
 }  // namespace engine

@@ -1,23 +1,17 @@
 #include "engine/device/Screen.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
-int gWidth = 1080;
-int gHeight = 2340;
-float gDpi = 420;
-Rect gSafeArea{0, 0, 1080, 2340};
+ScreenState& S() { return Runtime::Current().screen(); }
 }  // namespace
 
-int Screen::width() { return gWidth; }
-int Screen::height() { return gHeight; }
-float Screen::dpi() { return gDpi; }
-Rect Screen::safeArea() { return gSafeArea; }
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
+float Screen::dpi() { return S().dpi; }
+Rect Screen::safeArea() { return S().safeArea; }
 
-void Screen::Set(int width, int height, float dpi, Rect safeArea) {
-  gWidth = width;
-  gHeight = height;
-  gDpi = dpi;
-  gSafeArea = safeArea;
-}
+void Screen::Set(int width, int height, float dpi, Rect safeArea) { S() = ScreenState{width, height, dpi, safeArea}; }
 
 }  // namespace engine

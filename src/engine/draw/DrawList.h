@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/draw: cameras, sprites, particles, sorting layers, the vector art of animals and
+// platforms, and the DrawList a platform renderer draws each frame (the world's part of it is made
+// by WorldDrawBuilder). It may use engine/core, device, services and time; nothing outside the
+// engine, and no renderer: platform/ draws the list.
+
 #include <memory>
 #include <string>
 #include <vector>

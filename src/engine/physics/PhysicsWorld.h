@@ -1,5 +1,9 @@
 #pragma once
 
+// engine/physics: one Box2D world per scene, the bodies, colliders, raycasts and collision events
+// components see, the tuning numbers, and the resting-group sleep rule. It may use engine/core and
+// engine/services (the log) and Box2D; nothing outside the engine.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -19,6 +19,11 @@ class AdNetwork {
   // Exactly one of the two is set: the loaded ad, or why none came.
   using LoadDone = std::function<void(std::shared_ptr<FullScreenAd> ad, const std::string& error)>;
 
+  // Where a binding that draws its ads in the game's own window puts a full-screen ad and its close
+  // button (the bot closes ads through them, as a player would).
+  static constexpr const char* kFullScreenObjectName = "HouseFullScreenAd";
+  static constexpr const char* kCloseButtonObjectName = "HouseAdCloseButton";
+
   virtual ~AdNetwork() = default;
 
   virtual void Initialize(std::function<void()> onComplete) = 0;

@@ -1,11 +1,10 @@
 #include "engine/services/AudioBackend.h"
 
-namespace engine {
-namespace {
-AudioBackend* gCurrent = nullptr;
-}
+#include "engine/core/Runtime.h"
 
-AudioBackend* AudioBackend::Current() { return gCurrent; }
-void AudioBackend::SetCurrent(AudioBackend* backend) { gCurrent = backend; }
+namespace engine {
+
+AudioBackend* AudioBackend::Current() { return Runtime::Current().audio(); }
+void AudioBackend::SetCurrent(AudioBackend* backend) { Runtime::Current().SetAudio(backend); }
 
 }  // namespace engine

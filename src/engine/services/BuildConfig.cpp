@@ -6,11 +6,9 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/Runtime.h"
+#include "engine/services/InstallPaths.h"
 #include "engine/services/Log.h"
-
-#ifndef CRITTER_CONFIG_DIR
-#define CRITTER_CONFIG_DIR "config"
-#endif
 
 namespace engine {
 namespace {
@@ -35,15 +33,10 @@ std::string Position(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-BuildConfig& Slot() {
-  static BuildConfig config;
-  return config;
-}
-
 }  // namespace
 
 std::filesystem::path BuildConfig::DefaultFile() {
-  return std::filesystem::path(CRITTER_CONFIG_DIR) / "default.json";
+  return std::filesystem::path(InstallPaths::ConfigDir()) / "default.json";
 }
 
 std::filesystem::path BuildConfig::UserFile() {
@@ -57,9 +50,9 @@ std::filesystem::path BuildConfig::UserFile() {
   return base / "critterstack" / "config.json";
 }
 
-BuildConfig& BuildConfig::Instance() { return Slot(); }
+BuildConfig& BuildConfig::Instance() { return Runtime::Current().config(); }
 
-void BuildConfig::SetInstance(BuildConfig config) { Slot() = std::move(config); }
+void BuildConfig::SetInstance(BuildConfig config) { Runtime::Current().config() = std::move(config); }
 
 bool BuildConfig::Fail(std::string message) {
   error_ = std::move(message);

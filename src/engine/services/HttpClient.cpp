@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
 void AppendEscaped(std::string& out, const std::string& text) {
@@ -20,12 +22,8 @@ void AppendEscaped(std::string& out, const std::string& text) {
 }
 }  // namespace
 
-namespace {
-HttpClient* gDefault = nullptr;
-}
-
-HttpClient* HttpClient::Default() { return gDefault; }
-void HttpClient::SetDefault(HttpClient* client) { gDefault = client; }
+HttpClient* HttpClient::Default() { return Runtime::Current().httpClient(); }
+void HttpClient::SetDefault(HttpClient* client) { Runtime::Current().SetHttpClient(client); }
 
 std::string HttpClient::FormEncode(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out;

@@ -1,14 +1,12 @@
 #include "engine/services/Log.h"
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
+
+#include "engine/core/Runtime.h"
 
 namespace engine {
 namespace {
-std::atomic<bool> gEnabled{true};
-std::mutex gSinkMutex;
-Log::Sink gSink;
+LogState& S() { return Runtime::Current().log(); }
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -24,19 +22,21 @@ void Log::Message(std::string_view text) { Write(LogLevel::Message, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
-void Log::SetEnabled(bool enabled) { gEnabled = enabled; }
-bool Log::Enabled() { return gEnabled; }
+void Log::SetEnabled(bool enabled) { S().enabled = enabled; }
+bool Log::Enabled() { return S().enabled; }
 
 void Log::SetSink(Sink sink) {
-  std::lock_guard lock(gSinkMutex);
-  gSink = std::move(sink);
+  LogState& s = S();
+  std::lock_guard lock(s.sinkMutex);
+  s.sink = std::move(sink);
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (!gEnabled) return;
-  std::lock_guard lock(gSinkMutex);
-  if (gSink) {
-    gSink(level, text);
+  LogState& s = S();
+  if (!s.enabled) return;
+  std::lock_guard lock(s.sinkMutex);
+  if (s.sink) {
+    s.sink(level, text);
     return;
   }
   std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -8,7 +10,8 @@ namespace engine {
 
 enum class LogLevel { Message, Warning, Error };
 
-// The debug log. One global switch silences it for the whole app; credentials are never passed here.
+// The debug log. One switch silences it for the whole run; credentials are never passed here.
+// Thread-safe.
 class Log {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
@@ -25,6 +28,13 @@ class Log {
 
  private:
   static void Write(LogLevel level, std::string_view text);
+};
+
+// What the current Runtime holds for Log.
+struct LogState {
+  std::atomic<bool> enabled{true};
+  std::mutex sinkMutex;
+  Log::Sink sink;
 };
 
 }  // namespace engine

@@ -1,11 +1,10 @@
 #include "engine/services/PlayerService.h"
 
-namespace engine {
-namespace {
-PlayerService* gDefault = nullptr;
-}
+#include "engine/core/Runtime.h"
 
-PlayerService* PlayerService::Default() { return gDefault; }
-void PlayerService::SetDefault(PlayerService* service) { gDefault = service; }
+namespace engine {
+
+PlayerService* PlayerService::Default() { return Runtime::Current().playerService(); }
+void PlayerService::SetDefault(PlayerService* service) { Runtime::Current().SetPlayerService(service); }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
 // Stream selector of the generator; any odd constant works, this one is PCG's reference value.
@@ -18,10 +20,7 @@ Random::Random() { Seed(EntropySeed()); }
 
 Random::Random(uint64_t seed) { Seed(seed); }
 
-Random& Random::Instance() {
-  static Random generator;
-  return generator;
-}
+Random& Random::Instance() { return Runtime::Current().random(); }
 
 void Random::Seed(uint64_t seed) {
   // PCG32 reference seeding.

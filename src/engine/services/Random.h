@@ -13,7 +13,7 @@ class Random {
   Random();
   explicit Random(uint64_t seed);
 
-  // The app-wide generator; the app reseeds it for --seed.
+  // The current runtime's generator; the app reseeds it for --seed.
   static Random& Instance();
 
   void Seed(uint64_t seed);

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -82,11 +83,6 @@ std::string UtcStamp() {
   return buffer;
 }
 
-std::unique_ptr<SettingsStore>& InstanceSlot() {
-  static std::unique_ptr<SettingsStore> store = std::make_unique<SettingsStore>();
-  return store;
-}
-
 }  // namespace
 
 SettingsStore::SettingsStore() = default;
@@ -105,11 +101,9 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   return std::make_unique<SettingsStore>(dataDir / kFileName);
 }
 
-SettingsStore& SettingsStore::Instance() { return *InstanceSlot(); }
+SettingsStore& SettingsStore::Instance() { return Runtime::Current().settings(); }
 
-void SettingsStore::SetInstance(std::unique_ptr<SettingsStore> store) {
-  InstanceSlot() = store ? std::move(store) : std::make_unique<SettingsStore>();
-}
+void SettingsStore::SetInstance(std::unique_ptr<SettingsStore> store) { Runtime::Current().SetSettings(std::move(store)); }
 
 template <typename T>
 const T* SettingsStore::Find(const std::string& key, const char* typeName) const {

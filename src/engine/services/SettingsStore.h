@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/services: the app-wide services behind static accessors: stored settings, build
+// configuration, log, random generators, the HTTP client interface and its routine awaiter
+// (WebRequest), audio sources and backend, and the player service interface. It may use
+// engine/core and engine/time; platform/ supplies the real clients and backends.
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -30,7 +35,7 @@ class SettingsStore {
   // The store of a data folder (created, private to the user, when absent).
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir);
 
-  // The app-wide store. Until the app installs one it is a memory-only store.
+  // The current runtime's store. Until the app installs one it is a memory-only store.
   static SettingsStore& Instance();
   // Replaces the app-wide store (nullptr installs a fresh memory-only one). References obtained
   // from Instance() before the call are no longer valid.

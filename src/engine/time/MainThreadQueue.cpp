@@ -1,11 +1,10 @@
 #include "engine/time/MainThreadQueue.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::Instance() {
-  static MainThreadQueue queue;
-  return queue;
-}
+MainThreadQueue& MainThreadQueue::Instance() { return Runtime::Current().mainThreadQueue(); }
 
 void MainThreadQueue::Post(Task task) {
   std::lock_guard lock(mutex_);

@@ -12,6 +12,8 @@ class MainThreadQueue {
  public:
   using Task = std::function<void()>;
 
+  // The current runtime's queue. A worker thread takes the queue when its job starts on the game
+  // thread rather than calling this itself.
   static MainThreadQueue& Instance();
 
   // Thread-safe.

@@ -1,5 +1,9 @@
 #pragma once
 
+// engine/time: game and real clocks (Time), scheduled calls (Scheduler), step-wise routines and
+// their waits, and the queue that brings other threads' results to the game thread. It may use
+// engine/core and engine/services (the log); nothing outside the engine.
+
 #include <coroutine>
 #include <exception>
 #include <memory>

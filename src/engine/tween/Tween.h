@@ -1,5 +1,9 @@
 #pragma once
 
+// engine/tween: tweens of transforms, colours and plain floats, their easing curves and controls,
+// and TweenAnimation for tweens configured on a scene object. It may use engine/core, engine/draw
+// (sprite colours) and engine/services (the log); nothing outside the engine.
+
 #include <functional>
 #include <memory>
 

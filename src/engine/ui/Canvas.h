@@ -1,5 +1,10 @@
 #pragma once
 
+// engine/ui: canvases, rect transforms and the widget kit (images, texts, buttons, sliders, input
+// fields, scroll views, layout, scene fades), the event system that turns touches into clicks,
+// and the UI's part of the DrawList. It may use engine/core, device, draw, services and time;
+// nothing outside the engine.
+
 #include <vector>
 
 #include "engine/core/Component.h"

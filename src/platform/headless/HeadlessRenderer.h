@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/draw/DrawList.h"
+#include "engine/services/InstallPaths.h"
 #include "platform/sdl/RgbaImage.h"
 
 struct SDL_Surface;
@@ -17,7 +18,7 @@ class SdlRenderer;
 // is the draw list's size times `renderScale`; the surface follows when the list's size changes.
 class HeadlessRenderer {
  public:
-  explicit HeadlessRenderer(float renderScale = 1, std::string assetRoot = CRITTER_ASSET_DIR);
+  explicit HeadlessRenderer(float renderScale = 1, std::string assetRoot = engine::InstallPaths::AssetDir());
   ~HeadlessRenderer();
   HeadlessRenderer(const HeadlessRenderer&) = delete;
   HeadlessRenderer& operator=(const HeadlessRenderer&) = delete;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/services/AudioBackend.h"
+#include "engine/services/InstallPaths.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ class NullAudio : public engine::AudioBackend {
  public:
   using Clock = std::function<double()>;
 
-  explicit NullAudio(std::string soundDir = std::string(CRITTER_ASSET_DIR) + "/sounds", Clock clock = {});
+  explicit NullAudio(std::string soundDir = engine::InstallPaths::AssetDir() + "/sounds", Clock clock = {});
 
   Voice Play(const std::string& clip, float volume, bool loop) override;
   void Pause(Voice voice) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/services/AudioBackend.h"
+#include "engine/services/InstallPaths.h"
 
 typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;
@@ -20,7 +21,7 @@ class SdlAudio : public engine::AudioBackend {
 
   // Opens the audio device; nullptr (and a logged warning) when there is none, in which case the
   // app falls back to NullAudio.
-  static std::unique_ptr<SdlAudio> Open(std::string soundDir = std::string(CRITTER_ASSET_DIR) + "/sounds");
+  static std::unique_ptr<SdlAudio> Open(std::string soundDir = engine::InstallPaths::AssetDir() + "/sounds");
   ~SdlAudio() override;
 
   Voice Play(const std::string& clip, float volume, bool loop) override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/draw/DrawList.h"
+#include "engine/services/InstallPaths.h"
 #include "platform/sdl/RgbaImage.h"
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/TextRenderer.h"
@@ -32,7 +33,7 @@ struct Letterbox {
 class SdlRenderer {
  public:
   // `renderer` is not owned and must outlive this object.
-  SdlRenderer(SDL_Renderer* renderer, std::string assetRoot = CRITTER_ASSET_DIR);
+  SdlRenderer(SDL_Renderer* renderer, std::string assetRoot = engine::InstallPaths::AssetDir());
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;

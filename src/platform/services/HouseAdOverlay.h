@@ -24,8 +24,8 @@ class HouseAdOverlay : public engine::Component {
   static constexpr engine::Vec2 kCardSize{640, 1000};
   static constexpr engine::Vec2 kPictureSize{600, 400};
   static constexpr float kInterstitialCloseDelay = 2.0f;  // real seconds before the close is offered
-  static constexpr const char* kCloseButtonName = "HouseAdCloseButton";
-  static constexpr const char* kFullScreenName = "HouseFullScreenAd";
+  static constexpr const char* kCloseButtonName = engine::AdNetwork::kCloseButtonObjectName;
+  static constexpr const char* kFullScreenName = engine::AdNetwork::kFullScreenObjectName;
 
   // The overlay of the running engine, made on first use.
   static HouseAdOverlay& Get();

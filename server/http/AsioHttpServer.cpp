@@ -1,0 +1,140 @@
+#include "server/http/AsioHttpServer.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "server/http/HttpConnection.h"
+#include "server/http/TlsProfile.h"
+
+namespace critter_server {
+namespace {
+
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
+constexpr auto kShutdownGrace = std::chrono::seconds(10);
+constexpr auto kShutdownPoll = std::chrono::milliseconds(20);
+constexpr int kListenBacklog = 4096;
+
+// Far past the bound even a refusal costs too much; such connections are closed unanswered.
+std::size_t HardLimit(const TransportLimits& limits) { return limits.maxConnections + limits.maxConnections / 4 + 64; }
+
+}  // namespace
+
+AsioHttpServer::AsioHttpServer(const RouteTable& routes, TransportLimits limits, AccessLog* log,
+                               std::optional<TlsFiles> tls)
+    : workers_(std::make_unique<WorkerPool>(limits.workerThreads)),
+      hub_(routes, *workers_, log, limits),
+      io_(static_cast<int>(limits.eventThreads)),
+      acceptor_(net::make_strand(io_)),
+      shutdownTimer_(io_),
+      tlsFiles_(std::move(tls)),
+      limits_(limits) {
+  if (tlsFiles_) tls_ = TlsProfile::Load(tlsFiles_->certificatePath, tlsFiles_->privateKeyPath);
+}
+
+AsioHttpServer::~AsioHttpServer() { workers_.reset(); }
+
+int AsioHttpServer::Bind(const std::string& host, int port) {
+  boost::system::error_code error;
+  const net::ip::address address = net::ip::make_address(host, error);
+  if (error) throw std::runtime_error("cannot listen on " + host + ": not an IP address");
+  const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  const std::string where = host + ":" + std::to_string(port);
+  acceptor_.open(endpoint.protocol(), error);
+  if (!error) acceptor_.set_option(net::socket_base::reuse_address(true), error);
+  if (!error) acceptor_.bind(endpoint, error);
+  if (!error) acceptor_.listen(kListenBacklog, error);
+  if (error) throw std::runtime_error("cannot bind " + where + ": " + error.message());
+  return acceptor_.local_endpoint().port();
+}
+
+std::shared_ptr<net::ssl::context> AsioHttpServer::CurrentTls() {
+  std::lock_guard lock(tlsMutex_);
+  return tls_;
+}
+
+std::optional<std::string> AsioHttpServer::ReloadTls() {
+  if (!tlsFiles_) return std::string("TLS is not in use");
+  try {
+    auto fresh = TlsProfile::Load(tlsFiles_->certificatePath, tlsFiles_->privateKeyPath);
+    std::lock_guard lock(tlsMutex_);
+    tls_ = std::move(fresh);
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+void AsioHttpServer::Accept() {
+  acceptor_.async_accept(net::make_strand(io_), [this](const boost::system::error_code& error, tcp::socket socket) {
+    if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
+    if (!error) OnAccepted(std::move(socket));
+    // Out of descriptors or a connection reset before accept: keep accepting.
+    Accept();
+  });
+}
+
+void AsioHttpServer::OnAccepted(tcp::socket socket) {
+  const bool admitted = hub_.Admit();
+  if (!admitted && hub_.Open() > HardLimit(limits_)) {
+    hub_.Closed(0);
+    return;  // the socket closes as it goes out of scope
+  }
+  boost::system::error_code error;
+  socket.set_option(tcp::no_delay(true), error);
+  const auto remote = socket.remote_endpoint(error);
+  const std::string peer = error ? std::string("-") : remote.address().to_string();
+  if (tlsFiles_) {
+    auto context = CurrentTls();
+    auto connection = std::make_shared<HttpConnection<TlsStream>>(
+        TlsStream(PlainStream(std::move(socket)), *context), hub_, peer, !admitted, context);
+    connection->Start();
+  } else {
+    auto connection = std::make_shared<HttpConnection<PlainStream>>(PlainStream(std::move(socket)), hub_, peer,
+                                                                    !admitted, nullptr);
+    connection->Start();
+  }
+}
+
+bool AsioHttpServer::Serve() {
+  if (!acceptor_.is_open()) return false;
+  net::post(acceptor_.get_executor(), [this] {
+    if (!hub_.Stopping()) Accept();
+  });
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < limits_.eventThreads; ++i) threads.emplace_back([this] { io_.run(); });
+  io_.run();
+  for (auto& thread : threads) thread.join();
+  // Answers that workers finish now have nobody left to write to; let them go.
+  workers_->Drain();
+  io_.restart();
+  io_.poll();
+  return true;
+}
+
+void AsioHttpServer::Stop() {
+  net::post(acceptor_.get_executor(), [this] {
+    if (hub_.Stopping()) return;
+    boost::system::error_code ignored;
+    acceptor_.close(ignored);
+    hub_.BeginShutdown();
+    WatchShutdown(std::chrono::steady_clock::now() + kShutdownGrace);
+  });
+}
+
+void AsioHttpServer::WatchShutdown(std::chrono::steady_clock::time_point deadline) {
+  if (hub_.Open() == 0 || std::chrono::steady_clock::now() >= deadline) {
+    io_.stop();
+    return;
+  }
+  shutdownTimer_.expires_after(kShutdownPoll);
+  shutdownTimer_.async_wait([this, deadline](const boost::system::error_code&) { WatchShutdown(deadline); });
+}
+
+}  // namespace critter_server

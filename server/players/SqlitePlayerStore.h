@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "server/SqliteDatabase.h"
+#include "server/players/PlayerStore.h"
+
+namespace critter_server {
+
+// The player service's tables in the server's SQLite file, written through the file's one
+// group-commit writer.
+class SqlitePlayerStore : public PlayerStore {
+ public:
+  explicit SqlitePlayerStore(std::shared_ptr<SqliteDatabase> database);
+
+  std::optional<PlayerLoginResult> LogIn(const PlayerLogin& login) override;
+  std::optional<PlayerRecord> FindPlayerBySession(const Sha256Digest& ticketHash,
+                                                 std::int64_t issuedNotBefore) override;
+  std::optional<PlayerRecord> FindPlayer(const std::string& playerId) override;
+  void ForEachPlayer(const std::function<void(const PlayerRecord&)>& visit) override;
+  void SetDisplayName(std::int64_t player, const std::string& displayName) override;
+
+  std::map<std::string, std::string> TitleData() override;
+  void SetTitleData(const std::string& key, const std::string& value) override;
+  bool DeleteTitleData(const std::string& key) override;
+  std::map<std::string, std::string> UserData(std::int64_t player) override;
+  void SetUserData(std::int64_t player, const std::string& key, const std::string& value) override;
+  bool DeleteUserData(std::int64_t player, const std::string& key) override;
+  std::int64_t UserDataRevision() override;
+  std::vector<std::int64_t> PlayersWithUserData(const std::string& key, const std::string& value) override;
+
+  std::vector<StoredStatistic> PostStatistics(std::int64_t player, const std::vector<StatisticPost>& posts,
+                                              std::int64_t now) override;
+  void ForEachStatistic(const std::string& statistic, std::int64_t period,
+                        const std::function<void(const StoredStatistic&)>& visit) override;
+  std::vector<StoredStatistic> StatisticsOf(std::int64_t player) override;
+
+ private:
+  std::shared_ptr<SqliteDatabase> database_;
+};
+
+}  // namespace critter_server
