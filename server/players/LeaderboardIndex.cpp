@@ -1,8 +1,20 @@
 #include "server/players/LeaderboardIndex.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace critter_server {
+namespace {
+
+std::string HexId(std::uint64_t id) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex(16, '0');
+  for (int i = 15; i >= 0; --i, id >>= 4) hex[static_cast<std::size_t>(i)] = kDigits[id & 15];
+  return hex;
+}
+
+}  // namespace
 
 LeaderboardIndex::LeaderboardIndex(PlayerStore& store, const StatisticCatalog& catalog, Clock clock)
     : store_(store), catalog_(catalog), clock_(std::move(clock)), boards_(catalog.size()) {}
@@ -11,7 +23,7 @@ void LeaderboardIndex::Rebuild() {
   std::unique_lock lock(mutex_);
   profiles_.clear();
   store_.ForEachPlayer([this](const PlayerRecord& player) {
-    profiles_[player.id] = Profile{player.playerId, player.displayName};
+    ProfileSlot(player.id) = ProfileOf(player);
   });
   moderationRevision_ = store_.UserDataRevision();
   const std::vector<std::int64_t> banned = store_.PlayersWithUserData(kBanKey, "true");
@@ -61,15 +73,24 @@ void LeaderboardIndex::Restore(std::int64_t player) {
   }
 }
 
+LeaderboardIndex::Profile LeaderboardIndex::ProfileOf(const PlayerRecord& player) {
+  return Profile{std::strtoull(player.playerId.c_str(), nullptr, 16), player.displayName};
+}
+
+LeaderboardIndex::Profile& LeaderboardIndex::ProfileSlot(std::int64_t player) {
+  const auto slot = static_cast<std::size_t>(std::max<std::int64_t>(player, 0));
+  if (slot >= profiles_.size()) profiles_.resize(std::max(slot + 1, profiles_.size() * 2));
+  return profiles_[slot];
+}
+
 void LeaderboardIndex::AddPlayer(const PlayerRecord& player) {
   std::unique_lock lock(mutex_);
-  profiles_.try_emplace(player.id, Profile{player.playerId, player.displayName});
+  ProfileSlot(player.id) = ProfileOf(player);
 }
 
 void LeaderboardIndex::SetDisplayName(std::int64_t player, const std::string& displayName) {
   std::unique_lock lock(mutex_);
-  const auto it = profiles_.find(player);
-  if (it != profiles_.end()) it->second.displayName = displayName;
+  ProfileSlot(player).displayName = displayName;
 }
 
 void LeaderboardIndex::Offer(const std::vector<StoredStatistic>& stored) {
@@ -103,12 +124,19 @@ void LeaderboardIndex::FollowClock() {
 std::vector<LeaderboardEntry> LeaderboardIndex::Named(const std::vector<BoardRow>& rows) const {
   std::vector<LeaderboardEntry> named;
   named.reserve(rows.size());
+  // The rows' players lie anywhere in a big board's directory: ask for all of them at once
+  // rather than waiting on each in turn.
   for (const BoardRow& row : rows) {
-    const auto profile = profiles_.find(row.player);
+    if (row.player >= 0 && static_cast<std::size_t>(row.player) < profiles_.size()) {
+      __builtin_prefetch(&profiles_[static_cast<std::size_t>(row.player)]);
+    }
+  }
+  for (const BoardRow& row : rows) {
     LeaderboardEntry entry{row.position, "", "", row.value};
-    if (profile != profiles_.end()) {
-      entry.playerId = profile->second.playerId;
-      entry.displayName = profile->second.displayName;
+    if (row.player >= 0 && static_cast<std::size_t>(row.player) < profiles_.size()) {
+      const Profile& profile = profiles_[static_cast<std::size_t>(row.player)];
+      entry.playerId = HexId(profile.playerId);
+      entry.displayName = profile.displayName;
     }
     named.push_back(std::move(entry));
   }

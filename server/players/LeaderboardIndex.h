@@ -5,7 +5,6 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -56,7 +55,7 @@ class LeaderboardIndex {
     LeaderboardBoard rows;
   };
   struct Profile {
-    std::string playerId;
+    std::uint64_t playerId = 0;  // the 16 hex digits as a number: no string per player
     std::string displayName;
   };
 
@@ -65,13 +64,15 @@ class LeaderboardIndex {
   void LoadBoard(std::size_t statistic, std::int64_t period);  // lock held exclusively
   void Restore(std::int64_t player);                           // lock held exclusively
   std::vector<LeaderboardEntry> Named(const std::vector<BoardRow>& rows) const;
+  Profile& ProfileSlot(std::int64_t player);  // lock held exclusively
+  static Profile ProfileOf(const PlayerRecord& player);
 
   PlayerStore& store_;
   const StatisticCatalog& catalog_;
   Clock clock_;
   std::shared_mutex mutex_;
   std::vector<Board> boards_;
-  std::unordered_map<std::int64_t, Profile> profiles_;
+  std::vector<Profile> profiles_;  // by the store's dense row number
   std::unordered_set<std::int64_t> banned_;
   std::int64_t moderationRevision_ = -1;
 };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bot/AutoPlayer.h"
+#include "core/SaveFailureNotice.h"
 #include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
@@ -35,6 +36,10 @@
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
 #include "engine/services/AdNetwork.h"
+#include "engine/services/PushNotifications.h"
+#include "engine/services/TrackingAuthorization.h"
+#include "platform/services/CritterPushClient.h"
+#include "platform/services/SimulatedTrackingPrompt.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/PartnerAdSdk.h"
 #include "engine/services/PlayerService.h"
@@ -97,6 +102,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  SaveFailureNotice::Install();
   return true;
 }
 
@@ -141,8 +147,10 @@ int App::Run() {
   KbScoreEnctyptManager::Instance();
 
   const int code = options_.headless ? RunHeadless() : RunWindowed();
-  Finish();
-  return code;
+  const bool outputsWritten = Finish();
+  // A screenshot or state dump that was asked for and not written is a failed run: scripts and
+  // tests that read the file must not go on as if it were there.
+  return code != 0 ? code : outputsWritten ? 0 : kOutputFailed;
 }
 
 nlohmann::json App::PrintableSettings() {
@@ -207,6 +215,7 @@ void App::StepFrame() {
   if (panelOpener_) panelOpener_->BeforeStep();
   if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
+  if (push_) push_->Tick(engine_->realTime());
   engine_->Step();
   if (autoPlayer_) autoPlayer_->AfterStep();
   if (recorder_) recorder_->AfterStep(*engine_);
@@ -221,9 +230,15 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
-  while (!ShouldStop()) {
-    WaitForAdLoads();
+  const auto start = std::chrono::steady_clock::now();
+  for (uint64_t frame = 1; !ShouldStop(); ++frame) {
+    if (!options_.realtime) WaitForAdLoads();
     StepFrame();
+    // Network answers take real time; a paced run gives them the time its game time claims.
+    if (options_.realtime) {
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                std::chrono::duration<double>(frame * engine::Time::kFixedStep)));
+    }
   }
   return 0;
 }
@@ -248,6 +263,15 @@ void App::StartServices() {
     partnerAds_[i] = std::make_unique<platform::LoggedPartnerAdSdk>(i == 0 ? "first" : "second");
     engine::PartnerAdSdk::SetNetwork(i, partnerAds_[i].get());
   }
+
+  const engine::BuildConfig& config = engine::BuildConfig::Instance();
+  platform::CritterPushClient::Options push;
+  push.baseUrl = config.GetString("pushServiceUrl", config.GetString("scoreServerBaseUrl", ""));
+  push.installFile = std::filesystem::path(dataDir_) / "push-install.json";
+  push_ = std::make_unique<platform::CritterPushClient>(*http_, push);
+  engine::PushNotifications::SetCurrent(push_.get());
+  tracking_ = std::make_unique<platform::SimulatedTrackingPrompt>();
+  engine::TrackingAuthorization::SetCurrent(tracking_.get());
   playerService_ = std::make_unique<platform::CritterPlayerService>(platform::CritterPlayerService::OptionsFromBuildConfig());
   engine::PlayerService::SetDefault(playerService_.get());
 }
@@ -257,6 +281,10 @@ void App::StopServices() {
   engine::AdNetwork::SetCurrent(nullptr);
   for (int i = 0; i < 2; ++i) engine::PartnerAdSdk::SetNetwork(i, nullptr);
   if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::PushNotifications::SetCurrent(nullptr);
+  engine::TrackingAuthorization::SetCurrent(nullptr);
+  push_.reset();
+  tracking_.reset();
   engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
@@ -303,6 +331,7 @@ int App::RunWindowed() {
     window.Draw(BuildFrame());
     if (!window.renderer().WritePng(options_.screenshotFile)) {
       std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';
+      return kOutputFailed;
     }
   }
   return 0;
@@ -334,11 +363,15 @@ void App::ReportFirstFrame() const {
   std::fprintf(stderr, "first frame after %.1f ms\n", ms);
 }
 
-void App::Finish() {
-  if (!options_.screenshotFile.empty() && options_.headless) WriteScreenshot(options_.screenshotFile);
+bool App::Finish() {
+  bool written = true;
+  if (!options_.screenshotFile.empty() && options_.headless) written = WriteScreenshot(options_.screenshotFile);
   if (!options_.dumpStateFile.empty()) {
     std::string error;
-    if (!StateDump::WriteFile(options_.dumpStateFile, &error)) std::cerr << "critterstack: " << error << '\n';
+    if (!StateDump::WriteFile(options_.dumpStateFile, &error)) {
+      std::cerr << "critterstack: " << error << '\n';
+      written = false;
+    }
   }
   if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
@@ -346,4 +379,5 @@ void App::Finish() {
   panelOpener_.reset();
   engine_.reset();
   StopServices();
+  return written;
 }

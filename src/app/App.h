@@ -27,6 +27,10 @@ class Engine;
 class HttpClient;
 class PlayerService;
 }
+namespace platform {
+class CritterPushClient;
+class SimulatedTrackingPrompt;
+}  // namespace platform
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
 // frame loop, and what happens at exit (saving, the state dump, the screenshot).
@@ -45,7 +49,8 @@ class App {
   bool OpenSettings();
   int RunHeadless();
   int RunWindowed();
-  void Finish();
+  // Writes the outputs asked for and shuts down; false when an output could not be written.
+  bool Finish();
   void StartServices();
   void WaitForAdLoads();
   void StopServices();
@@ -67,10 +72,14 @@ class App {
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
   static constexpr int kAdLoadWaitSeconds = 5;
+  // Exit status of a run whose screenshot or state dump could not be written.
+  static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<platform::HouseAdNetwork> ads_;
   std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;
+  std::unique_ptr<platform::CritterPushClient> push_;
+  std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;

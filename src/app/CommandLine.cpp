@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -16,11 +17,12 @@ struct Flag {
   std::function<bool(CommandLineOptions&, const std::string&)> apply;
 };
 
+// A finite number: "nan" and "inf" would compare false against every bound and slip past them.
 bool ParseDouble(const std::string& text, double& out) {
   try {
     size_t used = 0;
     out = std::stod(text, &used);
-    return used == text.size();
+    return used == text.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
@@ -44,6 +46,8 @@ const std::vector<Flag>& Flags() {
        [](O& o, const std::string&) { return o.listDevices = true; }},
       {"--headless", nullptr, "run without a window, on a virtual clock",
        [](O& o, const std::string&) { return o.headless = true; }},
+      {"--realtime", nullptr, "with --headless, keep frames to the wall clock (runs that wait on a server)",
+       [](O& o, const std::string&) { return o.realtime = true; }},
       {"--data-dir", "DIR", "folder of the stored settings (default: the XDG data folder)",
        [](O& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
       {"--config", "FILE", "build settings that override the installed and user files",

@@ -10,6 +10,7 @@ struct CommandLineOptions {
   bool version = false;
   bool listDevices = false;
   bool headless = false;
+  bool realtime = false;       // headless frames keep to the wall clock
   bool printSettings = false;
   std::string device;          // profile name; empty = the desktop default
   std::string dataDir;         // empty = the XDG data folder

@@ -203,31 +203,35 @@ std::vector<DropPlanner::Candidate> DropPlanner::Candidates(b2World& world, cons
   return all;
 }
 
-float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground, float x,
-                            float angle, float seconds, float tiltDegrees, bool* safe,
-                            Vec2* restsAt) const {
-  ++simulations_;
-  *safe = false;
-  const float tilt = tiltDegrees * (b2_pi / 180.0f);
-  const b2Vec2 gravity{physics_.gravity.x * std::cos(tilt) - physics_.gravity.y * std::sin(tilt),
-                       physics_.gravity.x * std::sin(tilt) + physics_.gravity.y * std::cos(tilt)};
-  b2World scratch(gravity);
-  scratch.SetAllowSleeping(physics_.allowSleep);
-  scratch.SetContinuousPhysics(physics_.continuousPhysics);
+namespace {
 
-  // The tower's highest point decides which of its bodies can be held fixed.
+b2Vec2 LeaningGravity(const engine::PhysicsSettings& physics, float tiltDegrees) {
+  const float tilt = tiltDegrees * (b2_pi / 180.0f);
+  return {physics.gravity.x * std::cos(tilt) - physics.gravity.y * std::sin(tilt),
+          physics.gravity.x * std::sin(tilt) + physics.gravity.y * std::cos(tilt)};
+}
+
+// The tower's highest point, or the platform's centre when nothing stands on it.
+float TowerTop(b2World& world, const DropPlanner::Ground& ground) {
   float top = ground.centreY;
   for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
       if (OnLayers(f, ground.layerMask)) top = std::max(top, f->GetAABB(0).upperBound.y);
     }
   }
+  return top;
+}
 
-  struct Tracked {
-    b2Body* body;
-    b2Vec2 start;
-    float angle;
-  };
+// A tower body copied into the scratch world, and where it stood before the drop.
+struct Tracked {
+  b2Body* body;
+  b2Vec2 start;
+  float angle;
+};
+
+// Copies the platform and the tower into the scratch world. Resting bodies deep below the top
+// become fixed ground: a drop cannot move them, and the copy steps faster without them.
+std::vector<Tracked> CopyTower(b2World& world, b2World& scratch, const DropPlanner::Ground& ground, float top) {
   std::vector<Tracked> tower;
   for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
     if (!body->IsEnabled() || !body->GetFixtureList()) continue;
@@ -263,51 +267,71 @@ float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& 
     }
     if (def.type == b2_dynamicBody) tower.push_back({copy, def.position, def.angle});
   }
+  return tower;
+}
 
-  b2Body* dropped = AddAnimal(scratch, animal, {x, animal.hang.y}, angle);
+enum class Settling { Fell, Rested, StillMoving };
+
+// Steps the scratch world like the scene's until everything sleeps or the time is up; stops at
+// once when the animal or a tower body drops below the platform (that ends the game).
+Settling Settle(b2World& scratch, const engine::PhysicsSettings& physics, b2Body* dropped,
+                const std::vector<Tracked>& tower, float platformY, float seconds) {
   engine::RestingSleeper sleeper;
-  const engine::RestingSleeper::Limits limits{physics_.restSleepLinearSpeed, physics_.restSleepAngularSpeed,
-                                              physics_.restSleepSeconds};
+  const engine::RestingSleeper::Limits limits{physics.restSleepLinearSpeed, physics.restSleepAngularSpeed,
+                                              physics.restSleepSeconds};
   const float dt = engine::Time::kFixedStep;
   const int steps = static_cast<int>(seconds / dt);
-  bool rested = false;
   for (int i = 0; i < steps; ++i) {
-    scratch.Step(dt, physics_.velocityIterations, physics_.positionIterations);
+    scratch.Step(dt, physics.velocityIterations, physics.positionIterations);
     sleeper.AfterStep(scratch, limits, dt);
-    if (dropped->GetPosition().y < ground.centreY) return kFailCost + 10.0f;
+    if (dropped->GetPosition().y < platformY) return Settling::Fell;
     // Anything slipping off the platform ends the game; no need to watch it land.
     for (const Tracked& t : tower) {
-      if (t.body->GetPosition().y < ground.centreY - 0.5f) return kFailCost + 10.0f;
+      if (t.body->GetPosition().y < platformY - 0.5f) return Settling::Fell;
     }
     bool allAsleep = !dropped->IsAwake();
     for (const Tracked& t : tower) allAsleep = allAsleep && !t.body->IsAwake();
-    if (allAsleep) {
-      rested = true;
-      break;
-    }
+    if (allAsleep) return Settling::Rested;
   }
+  return Settling::StillMoving;
+}
 
-  if (restsAt) *restsAt = {dropped->GetPosition().x, dropped->GetPosition().y};
-  float disturbance = 0, worst = 0, mass = dropped->GetMass();
+// How far the drop shook the tower, and where the mass of the whole tower now sits.
+struct Shake {
+  float disturbance = 0;  // summed moves and turns of the tower bodies
+  float worst = 0;        // the largest move of one body
+  float centreOfMassX = 0;
+};
+
+Shake ShakeOf(b2Body* dropped, const std::vector<Tracked>& tower) {
+  Shake shake;
+  float mass = dropped->GetMass();
   float comX = dropped->GetWorldCenter().x * mass;
   for (const Tracked& t : tower) {
     const float moved = (t.body->GetPosition() - t.start).Length();
-    worst = std::max(worst, moved);
-    disturbance += moved + 0.3f * std::fabs(t.body->GetAngle() - t.angle);
+    shake.worst = std::max(shake.worst, moved);
+    shake.disturbance += moved + 0.3f * std::fabs(t.body->GetAngle() - t.angle);
     mass += t.body->GetMass();
     comX += t.body->GetWorldCenter().x * t.body->GetMass();
   }
-  comX /= std::max(mass, 1e-6f);
-  if (worst > kCollapse) return kFailCost + worst;
+  shake.centreOfMassX = comX / std::max(mass, 1e-6f);
+  return shake;
+}
 
-  // The new top surface over the platform: its highest point, and how level the best landing
-  // area near it is for the next animal.
-  float newTop = -kInf;
+// The new top surface over the platform: its highest point, and how uneven the most level landing
+// area near it is for the next animal.
+struct TopSurface {
+  float highest = -kInf;
+  float unevenness = 3.0f;
+};
+
+TopSurface TopSurfaceOf(b2World& scratch, const DropPlanner::Ground& ground, float oldTop) {
+  TopSurface surface;
   std::vector<float> profile;
   for (float px = ground.minX; px <= ground.maxX + 1e-4f; px += 0.1f) {
-    const float y = SurfaceAt(scratch, px, top + 20.0f, ground.centreY - 20.0f, 0xffffffffu);
+    const float y = SurfaceAt(scratch, px, oldTop + 20.0f, ground.centreY - 20.0f, 0xffffffffu);
     profile.push_back(y);
-    newTop = std::max(newTop, y);
+    surface.highest = std::max(surface.highest, y);
   }
   const int window = static_cast<int>(kLandingWidth / 0.1f);
   float landing = kInf;
@@ -318,15 +342,43 @@ float DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& 
       hi = std::max(hi, profile[j]);
     }
     if (!std::isfinite(lo)) continue;
-    landing = std::min(landing, (hi - lo) + 0.5f * (newTop - hi));
+    landing = std::min(landing, (hi - lo) + 0.5f * (surface.highest - hi));
   }
-  if (!std::isfinite(landing)) landing = 3.0f;
+  if (std::isfinite(landing)) surface.unevenness = landing;
+  return surface;
+}
 
-  *safe = true;
-  float cost = 4.0f * disturbance + 1.0f * (newTop - top) + 1.5f * landing + 0.5f * std::fabs(comX);
+}  // namespace
+
+DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground,
+                                           const Trial& trial) const {
+  ++simulations_;
+  b2World scratch(LeaningGravity(physics_, trial.tiltDegrees));
+  scratch.SetAllowSleeping(physics_.allowSleep);
+  scratch.SetContinuousPhysics(physics_.continuousPhysics);
+  const float top = TowerTop(world, ground);
+  const std::vector<Tracked> tower = CopyTower(world, scratch, ground, top);
+  b2Body* dropped = AddAnimal(scratch, animal, {trial.x, animal.hang.y}, trial.angle);
+
+  Outcome outcome;
+  const Settling settling = Settle(scratch, physics_, dropped, tower, ground.centreY, trial.seconds);
+  if (settling == Settling::Fell) {
+    outcome.cost = kFailCost + 10.0f;
+    return outcome;
+  }
+  outcome.restsAt = {dropped->GetPosition().x, dropped->GetPosition().y};
+  const Shake shake = ShakeOf(dropped, tower);
+  if (shake.worst > kCollapse) {
+    outcome.cost = kFailCost + shake.worst;
+    return outcome;
+  }
+  const TopSurface surface = TopSurfaceOf(scratch, ground, top);
+  outcome.safe = true;
+  outcome.cost = 4.0f * shake.disturbance + 1.0f * (surface.highest - top) + 1.5f * surface.unevenness +
+                 0.5f * std::fabs(shake.centreOfMassX);
   // Still moving when a careful player would expect it to be still: something is about to go.
-  if (!rested) cost += kRestlessCost;
-  return cost;
+  if (settling == Settling::StillMoving) outcome.cost += kRestlessCost;
+  return outcome;
 }
 
 DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, const Ground& ground,
@@ -338,10 +390,8 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
   };
   std::vector<Plan> plans;
   for (const Candidate& c : candidates) {
-    Plan plan{c.x, c.taps, 0, false};
-    plan.cost = Simulate(world, animal, ground, c.x, angleOf(c.taps), options.simSeconds, 0.0f, &plan.safe,
-                         &plan.restsAt) +
-                0.02f * static_cast<float>(c.taps);
+    const Outcome outcome = Simulate(world, animal, ground, {c.x, angleOf(c.taps), 0.0f, options.simSeconds});
+    Plan plan{c.x, c.taps, outcome.cost + 0.02f * static_cast<float>(c.taps), outcome.safe, outcome.restsAt};
     plans.push_back(plan);
   }
   if (plans.empty()) return Plan{};
@@ -358,11 +408,10 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
     Plan& plan = plans[i];
     if (!plan.safe) continue;
     for (const Variation& v : variations) {
-      bool safe = false;
-      const float cost = Simulate(world, animal, ground, plan.x + v.dx, angleOf(plan.taps), options.simSeconds,
-                                  v.tilt, &safe);
-      plan.cost = std::max(plan.cost, cost + 0.02f * static_cast<float>(plan.taps));
-      plan.safe = plan.safe && safe;
+      const Outcome outcome =
+          Simulate(world, animal, ground, {plan.x + v.dx, angleOf(plan.taps), v.tilt, options.simSeconds});
+      plan.cost = std::max(plan.cost, outcome.cost + 0.02f * static_cast<float>(plan.taps));
+      plan.safe = plan.safe && outcome.safe;
     }
   }
   std::sort(plans.begin(), plans.begin() + static_cast<long>(checks),

@@ -68,10 +68,25 @@ class DropPlanner {
     float guess;
   };
 
+  // One simulated drop: where the animal goes in, at which angle (radians), with gravity leaning
+  // by a few degrees or not, watched for at most `seconds`.
+  struct Trial {
+    float x;
+    float angle;
+    float tiltDegrees;
+    float seconds;
+  };
+  // What the simulated drop came to: its cost (lower is better), whether the tower stood, and
+  // where the animal came to rest (zero when it fell).
+  struct Outcome {
+    float cost = 0;
+    bool safe = false;
+    engine::Vec2 restsAt{};
+  };
+
   std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
                                     const Options& options) const;
-  float Simulate(b2World& world, const Animal& animal, const Ground& ground, float x, float angleRad,
-                 float seconds, float tiltDegrees, bool* safe, engine::Vec2* restsAt = nullptr) const;
+  Outcome Simulate(b2World& world, const Animal& animal, const Ground& ground, const Trial& trial) const;
 
   engine::PhysicsSettings physics_;
   mutable long simulations_ = 0;

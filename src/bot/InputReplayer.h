@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/device/Input.h"
 #include "engine/core/Math.h"
@@ -24,7 +27,12 @@ class InputReplayer {
     engine::Key key = engine::Key::Count;
   };
 
-  // Reads the whole file; on failure `error` says why and nothing is changed.
+  using SettingValue = std::variant<int32_t, float, bool, std::string>;
+  // The last frame a recording may name: a day of play at 60 frames a second.
+  static constexpr uint64_t kMaxFrame = 60ull * 60 * 60 * 24;
+
+  // Reads and checks the whole file (header types, known device, ground mode 0 or 1, every event
+  // and frame); on failure `error` says why and nothing is changed.
   bool Load(const std::string& path, std::string* error);
 
   uint64_t seed() const { return seed_; }
@@ -43,10 +51,14 @@ class InputReplayer {
   static bool KeyFromName(const std::string& name, engine::Key* key);
 
  private:
+  // Both throw std::runtime_error naming what is wrong.
+  void ReadHeader(const nlohmann::json& header);
+  void ReadEvent(const nlohmann::json& line);
+
   uint64_t seed_ = 0;
   std::string device_;
   int groundMode_ = 0;
-  std::map<std::string, std::string> settingsJson_;  // key -> JSON value text
+  std::map<std::string, SettingValue> settings_;
   std::map<uint64_t, std::vector<Event>> events_;
   uint64_t lastFrame_ = 0;
 };

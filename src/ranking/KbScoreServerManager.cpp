@@ -24,6 +24,7 @@ using engine::Log;
 using engine::SettingsStore;
 
 engine::Ref<KbScoreServerManager> KbScoreServerManager::mInstance;
+bool KbScoreServerManager::failureNoticeGiven = false;
 
 namespace {
 
@@ -36,21 +37,6 @@ bool Failed(const HttpResponse& response) {
 
 std::string JsonString(const std::string& value) {
   return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string QueryValue(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 0x0F]);
-    }
-  }
-  return out;
 }
 
 std::string DisplayName() { return ReadSetting(SettingsKeys::userdisplayname, "No name"); }
@@ -164,6 +150,12 @@ std::string KbScoreServerManager::ForLog(std::string_view text) const {
 }
 
 void KbScoreServerManager::LogOutcome(const char* what, const HttpResponse& response) const {
+  if (Failed(response) && !failureNoticeGiven) {
+    failureNoticeGiven = true;
+    const std::string why = response.error.empty() ? "status " + std::to_string(response.status) : response.error;
+    Log::Always("critterstack: the score server at " + BaseUrl() + " failed (" + what + ": " + ForLog(why) +
+                "); daily ranks and score submissions may be missing this run");
+  }
   if (!response.error.empty()) {
     Log::Warning(std::string("KbScoreServerManager: ") + what + " failed: " + response.error);
   } else if (response.status >= 400 || response.status == 0) {
@@ -225,7 +217,7 @@ engine::Routine KbScoreServerManager::DailyRankRoutine(int height, int count, en
   if (!client) co_return;
   HttpRequest request = Request("GET", "/score/dailyrank?height=" + std::to_string(height) +
                                            "&count=" + std::to_string(count) + "&mode=" + CurrentMode() +
-                                           "&zoid=" + QueryValue(GameUserId()));
+                                           "&zoid=" + engine::HttpClient::QueryValue(GameUserId()));
   // The answer belongs to the game that asked; a retry reloads the scene and starts afresh.
   const uint64_t sceneLoad = engine::Engine::Current().scenes().loadCount();
   const HttpResponse response = co_await engine::WebRequest(*client, request);

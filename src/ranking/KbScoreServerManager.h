@@ -22,6 +22,9 @@ class KbScoreServerManager : public engine::Component {
  public:
   static engine::Ref<KbScoreServerManager> mInstance;
   static constexpr double kRequestTimeoutSeconds = 30.0;
+  // Set by the first failed request of a run, which is also told on stderr whatever the log
+  // switch says (one line: an unreachable server would otherwise fail in silence all run long).
+  static bool failureNoticeGiven;
 
   // The login token of the last successful login or account creation; memory only.
   std::string token;

@@ -101,40 +101,37 @@ void Self::ColourPairs() {
              subInactiveButtonColor);
 }
 
-void Self::GroundModeButtonPressed(LeaderboardGroundMode mode) {
-  ColourPair(mode, LeaderboardGroundMode::Normal, groundNormalButton, groundSmallButton, mainActiveButtonColor,
-             mainInactiveButtonColor);
-  if (mode == groundMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  groundMode = mode;
+// One press on a selector pair: recolour it, and on a change give the haptic, keep the choice and
+// ask for the board it selects.
+template <class Mode>
+void Self::Choose(Mode mode, Mode& current, const Pair<Mode>& pair) {
+  ColourPair(mode, pair.first, pair.firstButton, pair.secondButton, pair.active, pair.inactive);
+  if (mode == current) return;
+  if (pair.selectionHaptic) KbCommonAction::Instance()->HapticAction(kHapticSelectionChange);
+  else KbCommonAction::Instance()->ButtonPressedHaptic();
+  current = mode;
   RequestListing();
+}
+
+void Self::GroundModeButtonPressed(LeaderboardGroundMode mode) {
+  Choose(mode, groundMode, {LeaderboardGroundMode::Normal, groundNormalButton, groundSmallButton,
+                            mainActiveButtonColor, mainInactiveButtonColor, false});
 }
 
 void Self::PlayfabModeButtonPressed(LeaderboardPlayfabMode mode) {
-  ColourPair(mode, LeaderboardPlayfabMode::TowerHeght, towerHeightButton, towerCountButton, mainActiveButtonColor,
-             mainInactiveButtonColor);
-  if (mode == playfabMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  playfabMode = mode;
-  RequestListing();
+  Choose(mode, playfabMode, {LeaderboardPlayfabMode::TowerHeght, towerHeightButton, towerCountButton,
+                             mainActiveButtonColor, mainInactiveButtonColor, false});
 }
 
 void Self::PositionModeButtonPressed(LeaderboardPlayfabPositionMode mode) {
-  ColourPair(mode, LeaderboardPlayfabPositionMode::Top, topRankButton, aroundMeButton, subActiveButtonColor,
-             subInactiveButtonColor);
-  if (mode == positionMode) return;
-  KbCommonAction::Instance()->ButtonPressedHaptic();
-  positionMode = mode;
-  RequestListing();
+  Choose(mode, positionMode, {LeaderboardPlayfabPositionMode::Top, topRankButton, aroundMeButton,
+                              subActiveButtonColor, subInactiveButtonColor, false});
 }
 
+// The term pair ticks like a picker wheel rather than a button.
 void Self::TermModeButtonPressed(LeaderboardPlayfabTermMode mode) {
-  ColourPair(mode, LeaderboardPlayfabTermMode::All, allTermButton, thisMonthButton, subActiveButtonColor,
-             subInactiveButtonColor);
-  if (mode == termMode) return;
-  KbCommonAction::Instance()->HapticAction(kHapticSelectionChange);
-  termMode = mode;
-  RequestListing();
+  Choose(mode, termMode, {LeaderboardPlayfabTermMode::All, allTermButton, thisMonthButton, subActiveButtonColor,
+                          subInactiveButtonColor, true});
 }
 
 void Self::RequestListing() {
@@ -200,28 +197,22 @@ engine::PlayerService::Reply<engine::PlayerService::Board> Self::ListingReply() 
   };
 }
 
-void Self::GetLeaderboardData() {
+void Self::GetLeaderboardData() { StartListing(false); }
+
+void Self::GetLeaderboardDataAround() { StartListing(true); }
+
+void Self::StartListing(bool aroundPlayer) {
   ClearCells();
   PlayfabManager* manager = PlayfabManager::Instance();
   engine::PlayerService* service = manager->Service();
-  ShowOffline(!manager->successLogin || !service);
-  if (!manager->successLogin || !service) {
+  const bool offline = !manager->successLogin || !service;
+  ShowOffline(offline);
+  if (offline) {
     ++listingGeneration_;  // an answer still on its way belongs to the old listing
     return;
   }
-  service->GetLeaderboard(ReturnLeaderboardName(), 0, kTopRows, ListingReply());
-}
-
-void Self::GetLeaderboardDataAround() {
-  ClearCells();
-  PlayfabManager* manager = PlayfabManager::Instance();
-  engine::PlayerService* service = manager->Service();
-  ShowOffline(!manager->successLogin || !service);
-  if (!manager->successLogin || !service) {
-    ++listingGeneration_;
-    return;
-  }
-  service->GetLeaderboardAroundPlayer(ReturnLeaderboardName(), kAroundRows, ListingReply());
+  if (aroundPlayer) service->GetLeaderboardAroundPlayer(ReturnLeaderboardName(), kAroundRows, ListingReply());
+  else service->GetLeaderboard(ReturnLeaderboardName(), 0, kTopRows, ListingReply());
 }
 
 void Self::FillList(const engine::PlayerService::Board& board) {

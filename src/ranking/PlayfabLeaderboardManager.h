@@ -88,6 +88,18 @@ class PlayfabLeaderboardManager : public engine::Component {
   static std::string CleanedDisplayName(const std::string& fieldString, bool nameBan);
 
  private:
+  template <class Mode>
+  struct Pair {
+    Mode first;
+    const engine::Ref<engine::GameObject>& firstButton;
+    const engine::Ref<engine::GameObject>& secondButton;
+    engine::Color active;
+    engine::Color inactive;
+    bool selectionHaptic;
+  };
+  template <class Mode>
+  void Choose(Mode mode, Mode& current, const Pair<Mode>& pair);
+  void StartListing(bool aroundPlayer);
   void ColourPairs();
   void RequestListing();
   void ClearCells();

@@ -152,6 +152,7 @@ void PlayfabManager::OnLoginFailure(const std::string& error) {
 }
 
 void PlayfabManager::ClientGetTitleData() {
+  if (!Service()) return;
   Service()->GetTitleData(ForManager<engine::PlayerService::TitleData>(this, [](PlayfabManager& self, const auto& result) {
     if (result.ok()) self.OnTitleData(*result.value);
     else Log::Warning("PlayfabManager: title data failed: " + result.error);
@@ -171,6 +172,7 @@ void PlayfabManager::OnTitleData(const engine::PlayerService::TitleData& data) {
 }
 
 void PlayfabManager::ClientGetUserData() {
+  if (!Service()) return;
   Service()->GetUserData(ForManager<engine::PlayerService::UserData>(this, [](PlayfabManager& self, const auto& result) {
     if (result.ok()) self.OnUserData(*result.value);
     else Log::Warning("PlayfabManager: user data failed: " + result.error);

@@ -342,30 +342,37 @@ void BuildContinueOffer(GameObject* panel, AnimalGenerator* generator) {
   });
 }
 
-}  // namespace
-
-void GameSceneBuilder::Build(Scene& scene) {
-  AnimalTemplates::RegisterAll();
-
+void UsePhysicsOfTheGame(Scene& scene) {
   engine::PhysicsSettings physics = scene.physics().settings();
-  physics.gravity = {0, kGravity};
-  physics.velocityIterations = kVelocityIterations;
-  physics.positionIterations = kPositionIterations;
+  physics.gravity = {0, L::kGravity};
+  physics.velocityIterations = L::kVelocityIterations;
+  physics.positionIterations = L::kPositionIterations;
   scene.physics().SetSettings(physics);
+}
 
-  auto animalMaterial = std::make_shared<engine::PhysicsMaterial2D>();
-  animalMaterial->name = "AnimalMaterial";
-  animalMaterial->friction = kAnimalFriction;
-  animalMaterial->bounciness = kBounciness;
-  auto groundMaterial = std::make_shared<engine::PhysicsMaterial2D>();
-  groundMaterial->name = "GroundMaterial";
-  groundMaterial->friction = kPlatformFriction;
-  groundMaterial->bounciness = kBounciness;
+std::shared_ptr<engine::PhysicsMaterial2D> Material(const char* name, float friction) {
+  auto material = std::make_shared<engine::PhysicsMaterial2D>();
+  material->name = name;
+  material->friction = friction;
+  material->bounciness = L::kBounciness;
+  return material;
+}
+
+// The two controllers the rest of the scene is wired to.
+struct Controllers {
+  AnimalGenerator* generator;
+  GameDirector* director;
+};
+
+// Camera, platforms, cloud, the controllers, the sounds and the end-of-game effects.
+Controllers BuildWorld(Scene& scene) {
+  auto animalMaterial = Material("AnimalMaterial", L::kAnimalFriction);
+  auto groundMaterial = Material("GroundMaterial", L::kPlatformFriction);
 
   GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
-  cameraObject->transform().localPosition = {0, 0, kCameraZ};
-  cameraObject->AddComponent<engine::Camera>()->orthographicSize = kCameraSize;
+  cameraObject->transform().localPosition = {0, 0, L::kCameraZ};
+  cameraObject->AddComponent<engine::Camera>()->orthographicSize = L::kCameraSize;
   cameraObject->AddComponent<CameraController>();
 
   GameObject* daiNormal = BuildPlatform(scene, "daiNormal", "platforms/ground_normal.svg", groundMaterial);
@@ -384,29 +391,28 @@ void GameSceneBuilder::Build(Scene& scene) {
   generator->daiNormal = daiNormal;
   generator->daiSmall = daiSmall;
   generator->animalMaterial = animalMaterial;
+  return {generator, director};
+}
 
-  // The play UI. Panels first, so that they lie under the labels and buttons.
-  GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
-  director->NotTouchPanel = TouchBlocker(canvas, "NotTouchPanel", false, kBottomBandHeight);
-  director->NotTouchPanel2 = TouchBlocker(canvas, "NotTouchPanel2", true, kTopBandHeight);
-
-  engine::Text* count = OutlinedLabel(canvas, "CountScoreText", "0匹", kTopCentre, kCountLabelPos,
-                                      kScoreLabelSize, kScoreFontSize);
-  engine::Text* height = OutlinedLabel(canvas, "HeightLabel", "0m", kTopCentre, kHeightLabelPos,
-                                       kScoreLabelSize, kScoreFontSize);
+// The count and height of the tower, today's ranks under each, and the animal's name.
+void BuildScoreLabels(GameObject* canvas, AnimalGenerator* generator, GameDirector* director) {
+  engine::Text* count = OutlinedLabel(canvas, "CountScoreText", "0匹", kTopCentre, L::kCountLabelPos,
+                                      L::kScoreLabelSize, L::kScoreFontSize);
+  engine::Text* height = OutlinedLabel(canvas, "HeightLabel", "0m", kTopCentre, L::kHeightLabelPos,
+                                       L::kScoreLabelSize, L::kScoreFontSize);
   generator->CountScoreText = &count->gameObject();
   generator->HeightLabel = &height->gameObject();
 
   auto rankLabel = [&](const std::string& name, Vec2 column, Vec2 offset) {
-    engine::Text* label = OutlinedLabel(canvas, name, "", kTopCentre, column + offset, kRankLabelSize,
-                                        kRankFontSize);
+    engine::Text* label = OutlinedLabel(canvas, name, "", kTopCentre, column + offset, L::kRankLabelSize,
+                                        L::kRankFontSize);
     label->outlineWidth = 2;
     return label;
   };
-  engine::Text* countRankTitle = rankLabel("dailyCountRankTitleText", kCountLabelPos, kRankTitleOffset);
-  engine::Text* countRank = rankLabel("dailyCountRankText", kCountLabelPos, kRankValueOffset);
-  engine::Text* heightRankTitle = rankLabel("dailyRankTitleText", kHeightLabelPos, kRankTitleOffset);
-  engine::Text* heightRank = rankLabel("dailyRankText", kHeightLabelPos, kRankValueOffset);
+  engine::Text* countRankTitle = rankLabel("dailyCountRankTitleText", L::kCountLabelPos, L::kRankTitleOffset);
+  engine::Text* countRank = rankLabel("dailyCountRankText", L::kCountLabelPos, L::kRankValueOffset);
+  engine::Text* heightRankTitle = rankLabel("dailyRankTitleText", L::kHeightLabelPos, L::kRankTitleOffset);
+  engine::Text* heightRank = rankLabel("dailyRankText", L::kHeightLabelPos, L::kRankValueOffset);
   LocalizeUI::AttachText(countRankTitle, "今日の順位", "Today");
   LocalizeUI::AttachText(heightRankTitle, "今日の順位", "Today");
   countRank->text = "-";
@@ -416,53 +422,73 @@ void GameSceneBuilder::Build(Scene& scene) {
   generator->dailyRankTitleText = heightRankTitle;
   generator->dailyRankText = heightRank;
 
-  engine::Text* name = OutlinedLabel(canvas, "AnimalNameText", "", kTopCentre, kNameLabelPos,
-                                     kNameLabelSize, kNameFontSize);
+  engine::Text* name = OutlinedLabel(canvas, "AnimalNameText", "", kTopCentre, L::kNameLabelPos,
+                                     L::kNameLabelSize, L::kNameFontSize);
   name->outlineWidth = 3;
   director->animalNameText = name;
+}
 
-  engine::Button* rotateTap = ControlButton(canvas, SceneObjectNames::RotateButton2, kBottomLeft, kRotateButtonPos);
-  engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
-  LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
-  rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
-
-  engine::Button* rotateHold =
-      ControlButton(canvas, SceneObjectNames::RotateButtonLongTap, kBottomLeft, kRotateButtonPos);
-  engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
-  LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
-  rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
-  rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
-
-  engine::Button* change = ControlButton(canvas, SceneObjectNames::ChangeAnimalButton, kBottomRight, kChangeButtonPos);
+// The change button: its picture, the remaining count and the slide-in from below.
+GameObject& BuildChangeButton(GameObject* canvas, AnimalGenerator* generator) {
+  engine::Button* change =
+      ControlButton(canvas, SceneObjectNames::ChangeAnimalButton, kBottomRight, L::kChangeButtonPos);
   change->onClick.AddListener([generator] { generator->ChangeButtonPressed(); });
   GameObject& changeObject = change->gameObject();
   // The caption is the button's picture; it sits above the remaining count when one is shown.
   engine::Text* picture = ControlCaptionOf(change);
   auto* pictureRect = picture->gameObject().GetComponent<engine::RectTransform>();
   pictureRect->SetAnchor(kCentre);
-  pictureRect->sizeDelta = kChangePictureSize;
-  pictureRect->SetAnchoredPosition(kChangePicturePos);
+  pictureRect->sizeDelta = L::kChangePictureSize;
+  pictureRect->SetAnchoredPosition(L::kChangePicturePos);
   LocalizeUI::AttachText(picture, "チェンジ", "Change");
   auto* remain = UiFactory::CreateText(&changeObject, "RemainChangeCountText", "5",
-                                       {kCentre, kChangeCountPos, kChangeCountSize}, kChangeCountFontSize);
+                                       {kCentre, L::kChangeCountPos, L::kChangeCountSize}, L::kChangeCountFontSize);
   remain->color = UiStyle::kPrimary;
   remain->bold = true;
   auto* intro = changeObject.AddComponent<engine::TweenAnimation>();
   intro->kind = engine::TweenAnimation::Kind::LocalMove;
-  intro->from = Vec3{kChangeButtonPos.x, kChangeButtonPos.y - kBottomBandHeight, 0};
-  intro->to = Vec3{kChangeButtonPos.x, kChangeButtonPos.y, 0};
-  intro->duration = kButtonIntroSeconds;
+  intro->from = Vec3{L::kChangeButtonPos.x, L::kChangeButtonPos.y - L::kBottomBandHeight, 0};
+  intro->to = Vec3{L::kChangeButtonPos.x, L::kChangeButtonPos.y, 0};
+  intro->duration = L::kButtonIntroSeconds;
   intro->ease = engine::Ease::OutBack;
   generator->ChangeAnimalButton = &changeObject;
   generator->changeAnimalButtonImage = &picture->gameObject();
   generator->remainChangeCountText = remain;
+  return changeObject;
+}
+
+// The two rotate buttons (only one shows, by the stored rotate mode).
+struct RotateButtons {
+  engine::Button* tap;
+  engine::Button* hold;
+};
+
+// Rotate by tap, rotate while held, and change; the director shows and hides them.
+RotateButtons BuildControlButtons(GameObject* canvas, AnimalGenerator* generator, GameDirector* director) {
+  engine::Button* rotateTap = ControlButton(canvas, SceneObjectNames::RotateButton2, kBottomLeft, L::kRotateButtonPos);
+  engine::Text* rotateTapCaption = ControlCaptionOf(rotateTap);
+  LocalizeUI::AttachText(rotateTapCaption, "回転", "Rotate");
+  rotateTap->onClick.AddListener([generator] { generator->RotateTopAnimal(); });
+
+  engine::Button* rotateHold =
+      ControlButton(canvas, SceneObjectNames::RotateButtonLongTap, kBottomLeft, L::kRotateButtonPos);
+  engine::Text* rotateHoldCaption = ControlCaptionOf(rotateHold);
+  LocalizeUI::AttachText(rotateHoldCaption, "長押し\n回転", "Hold to\nrotate");
+  rotateHold->onPointerDown.AddListener([generator] { generator->RotateButtonLongTapped(); });
+  rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
+
+  GameObject& changeObject = BuildChangeButton(canvas, generator);
 
   director->RotateButton2 = &rotateTap->gameObject();
   director->RotateButtonLongTap = &rotateHold->gameObject();
   director->rotateButtonText2 = rotateTapCaption;
   director->rotateButtonTextLongTap = rotateHoldCaption;
   director->ChangeAnimalButton = &changeObject;
+  return {rotateTap, rotateHold};
+}
 
+// "Changed!" pops up in place; "New record!" slides down from above the screen.
+void BuildNotices(GameObject* canvas, AnimalGenerator* generator) {
   engine::Text* changeNotice = Notice(canvas, "ChangeNotice", "チェンジ！", "Changed!", UiStyle::kSecondary);
   GameObject* changeNoticeObject = &changeNotice->gameObject().transform().parent()->gameObject();
   changeNoticeObject->transform().localScale = {0, 0, 1};
@@ -470,24 +496,40 @@ void GameSceneBuilder::Build(Scene& scene) {
   pop->kind = engine::TweenAnimation::Kind::Scale;
   pop->from = Vec3{0, 0, 1};
   pop->to = Vec3{1, 1, 1};
-  pop->duration = kNoticeSeconds;
+  pop->duration = L::kNoticeSeconds;
   pop->ease = engine::Ease::OutBack;
   generator->changeNoticeObject = changeNoticeObject;
 
   engine::Text* recordNotice = Notice(canvas, "NewRecordNotice", "新記録！", "New record!", UiStyle::kPrimary);
   GameObject* recordNoticeObject = &recordNotice->gameObject().transform().parent()->gameObject();
-  const Vec3 shown{kNoticePos.x, kNoticePos.y + kNoticeSize.y * 1.2f, 0};
-  const Vec3 hidden{shown.x, shown.y + kRecordNoticeDrop + 1000, 0};
+  const Vec3 shown{L::kNoticePos.x, L::kNoticePos.y + L::kNoticeSize.y * 1.2f, 0};
+  const Vec3 hidden{shown.x, shown.y + L::kRecordNoticeDrop + 1000, 0};
   recordNoticeObject->transform().localPosition = hidden;
   auto* slide = recordNoticeObject->AddComponent<engine::TweenAnimation>();
   slide->kind = engine::TweenAnimation::Kind::LocalMove;
   slide->from = hidden;
   slide->to = shown;
-  slide->duration = kNoticeSeconds;
+  slide->duration = L::kNoticeSeconds;
   slide->ease = engine::Ease::OutBack;
   generator->newrecordNoticeObject = recordNoticeObject;
+}
 
-  BuildEndMenu(canvas, director, rotateTap, rotateHold);
+}  // namespace
+
+void GameSceneBuilder::Build(Scene& scene) {
+  AnimalTemplates::RegisterAll();
+  UsePhysicsOfTheGame(scene);
+  const auto [generator, director] = BuildWorld(scene);
+
+  // The play UI. Panels first, so that they lie under the labels and buttons.
+  GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
+  director->NotTouchPanel = TouchBlocker(canvas, "NotTouchPanel", false, kBottomBandHeight);
+  director->NotTouchPanel2 = TouchBlocker(canvas, "NotTouchPanel2", true, kTopBandHeight);
+  BuildScoreLabels(canvas, generator, director);
+  const RotateButtons rotate = BuildControlButtons(canvas, generator, director);
+  BuildNotices(canvas, generator);
+
+  BuildEndMenu(canvas, director, rotate.tap, rotate.hold);
   BuildRewardMenus(canvas, director);
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, SceneObjectNames::ContinuePanel, {kCentre, {0, 0}, kResultPanelSize});
   BuildContinueOffer(&continuePanel->gameObject(), generator);

@@ -17,6 +17,7 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "title/FirebaseManager.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
@@ -40,6 +41,7 @@ void TitleManager::Start() {
   AdditionalAdNetworks::SetUpSecondNetwork(gameObject().name);
 
   LoginScoreServer();
+  FirebaseManager::Instance()->FirebaseFirstAction();
   AdmobDirector2::Instance()->AdmobSetUpFirst();
 
   if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {

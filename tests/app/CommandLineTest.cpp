@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/CommandLine.h"
@@ -25,6 +27,10 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--seed", "-1"}, false},
       {{"--seed", "12abc"}, false},
       {{"--quit-after", "-2"}, false},
+      {{"--quit-after", "nan"}, false},
+      {{"--quit-after", "inf"}, false},
+      {{"--quit-after", "1e999"}, false},
+      {{"--render-scale", "nan"}, false},
       {{"--autoplay", "0"}, false},
       {{"--render-scale", "9"}, false},
       {{"--data-dir"}, false},
@@ -32,6 +38,7 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--open", "leaderboard"}, true},
       {{"--open", "attic"}, false},
       {{"--version"}, true},
+      {{"--headless", "--realtime"}, true},
   };
   for (const auto& c : cases) {
     const auto result = CommandLine::Parse(c.args);
@@ -50,6 +57,54 @@ std::string RunCommand(const std::string& command) {
   std::array<char, 4096> buffer{};
   while (pipe && fgets(buffer.data(), buffer.size(), pipe.get())) out += buffer.data();
   return out;
+}
+
+// Exit status and everything printed, of a run bounded in time in case it would hang.
+std::pair<int, std::string> RunWithStatus(const std::string& arguments) {
+  std::string out;
+  FILE* pipe = popen(("timeout 60 " + std::string(CRITTER_TEST_BINARY_DIR) + "/critterstack " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return {-1, ""};
+  std::array<char, 4096> buffer{};
+  while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Bad input stops the run with a message before anything plays; an output that was asked for
+// and could not be written fails the run.
+TEST(CommandLineTest, BadReplaysAndUnwritableOutputsFailTheRun) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cs-bad-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string data = " --headless --data-dir " + (dir / "data").string();
+  struct Case {
+    const char* what;
+    std::string replay;  // contents of a replay file, or "" for none
+    std::string arguments;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"setting of the wrong type", "{\"version\":1,\"seed\":1,\"settings\":{\"RotateModeSelect\":{\"int\":\"two\"}}}\n", "", 2,
+       "RotateModeSelect"},
+      {"frame -1", "{\"version\":1,\"seed\":1}\n{\"e\":\"end\",\"f\":-1}\n", "", 2, "frame"},
+      {"ground mode 7", "{\"version\":1,\"seed\":1,\"groundMode\":7}\n{\"e\":\"end\",\"f\":5}\n", "", 2, "groundMode"},
+      {"quit after nan", "", "--quit-after nan", 2, "--quit-after"},
+      {"state dump in no folder", "", "--quit-after 0.1 --dump-state /dev/null/state.json", 1, "/dev/null/state.json"},
+      {"screenshot in no folder", "", "--quit-after 0.1 --screenshot /dev/null/shot.png", 1, "/dev/null/shot.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string arguments = c.arguments;
+    if (!c.replay.empty()) {
+      std::ofstream(dir / "replay.jsonl", std::ios::trunc) << c.replay;
+      arguments += " --replay " + (dir / "replay.jsonl").string();
+    }
+    const auto [status, out] = RunWithStatus(arguments + data);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLineTest, VersionIsTheBuildsVersionNumber) {

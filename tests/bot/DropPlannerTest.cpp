@@ -65,9 +65,14 @@ TEST_P(DropPlannerTest, ChoosesASafePlacement) {
   options.tapDegrees = -30.0f;
   const DropPlanner::Plan plan = planner.Choose(world, animal, ground, options);
   EXPECT_TRUE(plan.safe);
-  EXPECT_GE(plan.taps, 0);
+  if (c.maxTaps == 0) {
+    EXPECT_EQ(plan.taps, 0) << "no rotate button, no turns";
+  }
   EXPECT_LE(plan.taps, c.maxTaps);
   EXPECT_GT(planner.simulations(), 0);
+  // The simulated animal came to rest on the platform (top at y = 0), not beside or under it.
+  EXPECT_LE(std::fabs(plan.restsAt.x), 2.5f) << plan.restsAt.x;
+  EXPECT_GT(plan.restsAt.y, 0.0f) << plan.restsAt.y;
   c.check(plan);
 }
 

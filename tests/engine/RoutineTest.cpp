@@ -32,20 +32,27 @@ class QueueAnsweringClient : public HttpClient {
 class Runner : public Component {
  public:
   std::vector<std::string> steps;
+  // Where the routines also note their steps; it outlives the component.
+  std::vector<std::string>* journal = nullptr;
   HttpClient* client = nullptr;
 
+  void Note(std::string step) {
+    if (journal) journal->push_back(step);
+    steps.push_back(std::move(step));
+  }
+
   Routine Child() {
-    steps.push_back("child-start");
+    Note("child-start");
     co_await WaitForSeconds{0.5f};
-    steps.push_back("child-end@" + std::to_string(Time::frameCount()));
+    Note("child-end@" + std::to_string(Time::frameCount()));
   }
   Routine Main() {
-    steps.push_back("start@" + std::to_string(Time::frameCount()));
+    Note("start@" + std::to_string(Time::frameCount()));
     co_await NextFrame{};
-    steps.push_back("next@" + std::to_string(Time::frameCount()));
+    Note("next@" + std::to_string(Time::frameCount()));
     co_await Child();
     co_await WaitForSecondsRealtime{0.25f};
-    steps.push_back("real@" + std::to_string(Time::frameCount()));
+    Note("real@" + std::to_string(Time::frameCount()));
   }
   Routine Fetch() {
     HttpRequest request;
@@ -83,11 +90,15 @@ TEST_F(RoutineTest, StoppingOrDestroyingTheOwnerCancelsWithoutResuming) {
   engine.RunFor(1.0);
   EXPECT_EQ(runner->steps.back(), "child-start");
 
-  runner->steps.clear();
+  // The component is freed at the end of the next frame, so its steps are read from the journal.
+  std::vector<std::string> journal;
+  runner->journal = &journal;
+  const std::string started = "start@" + std::to_string(Time::frameCount());
   runner->StartCoroutine(runner->Main());
   GameObject::Destroy(&runner->gameObject());
-  engine.RunFor(1.0);  // the component is freed at the end of the first frame
-  SUCCEED();
+  engine.RunFor(1.0);
+  EXPECT_EQ(GameObject::Find("R"), nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{started})) << "the routine resumed after its owner went";
 }
 
 TEST_F(RoutineTest, AwaitingAWebRequestResumesWithTheResponseOnTheGameThread) {

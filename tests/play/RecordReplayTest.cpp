@@ -91,6 +91,23 @@ TEST_F(RecordReplayTest, BrokenRecordingsAreRefused) {
       {"{\"version\":1,\"seed\":1}\n{\"e\":\"jump\",\"f\":3}\n", "jump"},
       {"{\"version\":1,\"seed\":1}\n{\"e\":\"keydown\",\"k\":\"Q\",\"f\":3}\n", "key"},
       {"not json\n", ":1:"},
+      {"{\"version\":1,\"seed\":1,\"settings\":{\"RotateModeSelect\":{\"int\":\"two\"}}}\n", "RotateModeSelect"},
+      {"{\"version\":1,\"seed\":1,\"settings\":{\"playCount\":{\"int\":4294967296}}}\n", "32-bit"},
+      {"{\"version\":1,\"seed\":1,\"settings\":{\"OrthographicSize\":{\"float\":\"wide\"}}}\n", "finite"},
+      {"{\"version\":1,\"seed\":1,\"settings\":{\"haptic\":{\"int\":1,\"bool\":true}}}\n", "haptic"},
+      {"{\"version\":1,\"seed\":1,\"settings\":[1]}\n", "settings"},
+      {"{\"version\":1,\"seed\":-5}\n", "seed"},
+      {"{\"version\":1,\"seed\":1.5}\n", "seed"},
+      {"{\"version\":1}\n", "seed"},
+      {"{\"version\":1,\"seed\":1,\"groundMode\":7}\n", "groundMode"},
+      {"{\"version\":1,\"seed\":1,\"groundMode\":-1}\n", "groundMode"},
+      {"{\"version\":1,\"seed\":1,\"device\":\"toaster\"}\n", "toaster"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"end\",\"f\":-1}\n", ":2:"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"end\",\"f\":1e30}\n", "frame"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"end\",\"f\":99999999999}\n", "a day of play"},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"down\",\"f\":3,\"x\":\"left\",\"y\":2}\n", "\"x\""},
+      {"{\"version\":1,\"seed\":1}\n{\"e\":\"down\",\"f\":3,\"x\":1}\n", "\"y\" is missing"},
+      {"{\"version\":1,\"seed\":1}\n[3]\n", ":2:"},
   };
   for (const auto& [contents, fault] : cases) {
     std::ofstream(path, std::ios::trunc) << contents;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 #include <string>
@@ -238,6 +239,7 @@ TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   manager->httpClient = &http;
   manager->requestTimeoutSeconds = 0.3;  // the real limit is 30 s
   manager->token = "kept-token";
+  KbScoreServerManager::failureNoticeGiven = false;  // a new run
 
   manager->LoginAction();
   manager->GetDailyRank(100, 4, world.Sink());
@@ -252,6 +254,13 @@ TEST_P(BadServerTest, TokenAndLabelsStayAsTheyWere) {
   if (c.down || c.login.hang) {
     EXPECT_TRUE(log.Contains("login failed"));
   }
+  // A server failing all run long is told once beyond the debug log; answers that arrive but
+  // make no sense are only debug lines.
+  const bool failing = c.down || c.login.hang || c.login.status >= 400;
+  const auto notices = std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+    return line.find("critterstack: the score server") != std::string::npos;
+  });
+  EXPECT_EQ(notices, failing ? 1 : 0);
   http.Shutdown(0);
 }
 
@@ -335,6 +344,21 @@ TEST_F(ScriptedScoreClientTest, RankAnswersOutsideTheAskingGameAreIgnored) {
   ASSERT_EQ(world.Sink()->received.size(), 2u);
   EXPECT_EQ(world.Sink()->received[0].totalcount_heightscore, 5);
   EXPECT_EQ(world.Sink()->received[1].totalcount_heightscore, 6);
+}
+
+TEST_F(ScriptedScoreClientTest, AFailingServerIsToldOnceEvenWithTheLogOff) {
+  KbScoreServerManager::failureNoticeGiven = false;  // a new run
+  engine::Log::SetEnabled(false);                     // as the title leaves it
+  manager->LoginAction();
+  client.Answer(503, "");
+  manager->GetDailyRank(1, 1, world.Sink());
+  client.Answer(0, "");
+  manager->LoginAction();
+  client.Answer(503, "");
+  engine::Log::SetEnabled(true);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("http://score.test"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("login: status 503"), std::string::npos) << log.lines[0];
 }
 
 TEST_F(ScriptedScoreClientTest, CredentialsNeverReachTheLog) {

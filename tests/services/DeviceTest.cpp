@@ -50,9 +50,12 @@ TEST(DeviceProfileTest, SafeAreasLieInsideTheirScreens) {
     SCOPED_TRACE(p.name);
     EXPECT_TRUE(names.insert(p.name).second) << "duplicate name";
     EXPECT_FALSE(p.description.empty());
-    EXPECT_GE(p.safeArea.x, 0);
+    // Portrait screens keep room at the top and bottom only: the safe area spans the whole width
+    // and most of the height, and stays inside the screen.
+    EXPECT_EQ(p.safeArea.x, 0);
+    EXPECT_EQ(p.safeArea.width, p.screenWidth);
     EXPECT_GE(p.safeArea.y, 0);
-    EXPECT_LE(p.safeArea.x + p.safeArea.width, p.screenWidth);
+    EXPECT_GT(p.safeArea.height, 0.8f * static_cast<float>(p.screenHeight));
     EXPECT_LE(p.safeArea.y + p.safeArea.height, p.screenHeight);
   }
   // The notched phone keeps room top and bottom; the iPhone 8 has none to keep.

@@ -175,12 +175,9 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndKeptByteForByte) {
       {"top level array", "[1,2,3]"},
       {"unknown version", R"({"version":2,"values":{}})"},
       {"values not an object", R"({"version":1,"values":[]})"},
-      {"entry without type", R"({"version":1,"values":{"k":{"v":3}}})"},
-      {"int holding text", R"({"version":1,"values":{"k":{"t":"int","v":"3"}}})"},
-      {"int out of range", R"({"version":1,"values":{"k":{"t":"int","v":2147483648}}})"},
-      {"float out of range", R"({"version":1,"values":{"k":{"t":"float","v":1e300}}})"},
-      {"unknown type", R"({"version":1,"values":{"k":{"t":"double","v":1.5}}})"},
       {"trailing garbage", R"({"version":1,"values":{}} x)"},
+      {"larger than the bound", R"({"version":1,"values":{"k":{"t":"string","v":")" +
+                                    std::string(SettingsStore::kMaxFileBytes, 'x') + R"("}}})"},
   };
   for (const auto& [name, contents] : cases) {
     SCOPED_TRACE(name);
@@ -203,6 +200,46 @@ TEST_F(SettingsStoreTest, ADamagedFileIsSetAsideAndKeptByteForByte) {
     ASSERT_TRUE(store->Save());
     EXPECT_EQ(ReadFile(store->SetAsidePath()), contents);
     EXPECT_EQ(SettingsStore::Open(dir.path())->GetInt("k"), 1);
+  }
+}
+
+// A hand-edited or partly damaged value must not cost the rest, above all the score-server
+// account: losing it would make a new account and orphan the old one.
+TEST_F(SettingsStoreTest, AnUnreadableValueIsDroppedAndEveryOtherKept) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"entry without type", R"({"v":3})"},
+      {"entry not an object", "7"},
+      {"int holding text", R"({"t":"int","v":"3"})"},
+      {"int out of range", R"({"t":"int","v":2147483648})"},
+      {"float out of range", R"({"t":"float","v":1e300})"},
+      {"bool holding a number", R"({"t":"bool","v":1})"},
+      {"unknown type", R"({"t":"double","v":1.5})"},
+  };
+  for (const auto& [name, badEntry] : cases) {
+    SCOPED_TRACE(name);
+    services_test::TempFolder dir;
+    const fs::path file = dir.path() / SettingsStore::kFileName;
+    const std::string contents = R"({"version":1,"values":{"scoreserverid":{"t":"string","v":"abc123"},"k":)" +
+                                 badEntry + R"(,"playCount":{"t":"int","v":12}}})";
+    WriteFile(file, contents);
+    services_test::LogCapture log;
+
+    auto store = SettingsStore::Open(dir.path());
+    EXPECT_EQ(store->GetString("scoreserverid"), "abc123");
+    EXPECT_EQ(store->GetInt("playCount"), 12);
+    EXPECT_FALSE(store->HasKey("k"));
+    ASSERT_FALSE(store->SetAsidePath().empty());
+    EXPECT_EQ(ReadFile(store->SetAsidePath()), contents);
+    EXPECT_EQ(Mode(store->SetAsidePath()), 0600u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("\"k\""));
+
+    // The next save writes the file without the bad value; the copy stays as it was.
+    ASSERT_TRUE(store->Save());
+    auto reopened = SettingsStore::Open(dir.path());
+    EXPECT_TRUE(reopened->SetAsidePath().empty());
+    EXPECT_EQ(reopened->GetString("scoreserverid"), "abc123");
+    EXPECT_EQ(ReadFile(store->SetAsidePath()), contents);
   }
 }
 

@@ -42,6 +42,8 @@ class HttpClient {
   static HttpClient* Default();
   static void SetDefault(HttpClient* client);
 
+  // One query-string value, percent-encoded (unreserved characters kept).
+  static std::string QueryValue(const std::string& value);
   // application/x-www-form-urlencoded body from ordered fields.
   static std::string FormEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 };

@@ -22,6 +22,16 @@ void Log::Message(std::string_view text) { Write(LogLevel::Message, text); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+void Log::Always(std::string_view text) {
+  LogState& s = S();
+  std::lock_guard lock(s.sinkMutex);
+  if (s.sink) {
+    s.sink(LogLevel::Error, text);
+    return;
+  }
+  std::fprintf(stderr, "[error] %.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 void Log::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool Log::Enabled() { return S().enabled; }
 

@@ -19,6 +19,9 @@ class Log {
   static void Message(std::string_view text);
   static void Warning(std::string_view text);
   static void Error(std::string_view text);
+  // An error the person running the game must hear of (progress not saved, a server that keeps
+  // failing): written whatever the switch says.
+  static void Always(std::string_view text);
 
   static void SetEnabled(bool enabled);
   static bool Enabled();

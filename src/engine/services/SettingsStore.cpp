@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -81,6 +82,11 @@ std::string UtcStamp() {
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y%m%dT%H%M%SZ", &tm);
   return buffer;
+}
+
+SettingsStore::SaveFailureListener& SaveFailureSlot() {
+  static SettingsStore::SaveFailureListener listener;
+  return listener;
 }
 
 }  // namespace
@@ -191,43 +197,54 @@ std::string SettingsStore::Serialize() const {
   return document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool SettingsStore::ParseDocument(const std::string& text) {
+namespace {
+
+// One stored entry, or nothing when it cannot be read as the type it names.
+std::optional<SettingsStore::Value> DecodeEntry(const nlohmann::json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  auto type = entry.find("t");
+  auto v = entry.find("v");
+  if (type == entry.end() || v == entry.end() || !type->is_string()) return std::nullopt;
+  const auto& t = type->get_ref<const std::string&>();
+  if (t == "int") {
+    if (!v->is_number_integer()) return std::nullopt;
+    if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return std::nullopt;
+    auto n = v->get<int64_t>();
+    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(n);
+  }
+  if (t == "float") {
+    float f;
+    if (!DecodeFloat(*v, f)) return std::nullopt;
+    return f;
+  }
+  if (t == "string" && v->is_string()) return v->get<std::string>();
+  if (t == "bool" && v->is_boolean()) return v->get<bool>();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> SettingsStore::ParseDocument(const std::string& text) {
   auto document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_object()) return false;
+  if (document.is_discarded() || !document.is_object()) return std::nullopt;
   auto version = document.find("version");
   auto entries = document.find("values");
-  if (version == document.end() || !version->is_number_integer() || *version != kFormatVersion) return false;
-  if (entries == document.end() || !entries->is_object()) return false;
+  if (version == document.end() || !version->is_number_integer() || *version != kFormatVersion) return std::nullopt;
+  if (entries == document.end() || !entries->is_object()) return std::nullopt;
 
+  // One unreadable value costs that value only: the rest (the account among it) is kept.
   std::map<std::string, Value> loaded;
+  std::vector<std::string> dropped;
   for (const auto& [key, entry] : entries->items()) {
-    if (!entry.is_object()) return false;
-    auto type = entry.find("t");
-    auto v = entry.find("v");
-    if (type == entry.end() || v == entry.end() || !type->is_string()) return false;
-    const auto& t = type->get_ref<const std::string&>();
-    if (t == "int") {
-      if (!v->is_number_integer()) return false;
-      auto n = v->get<int64_t>();
-      if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
-      if (n < INT32_MIN || n > INT32_MAX) return false;
-      loaded.emplace(key, static_cast<int32_t>(n));
-    } else if (t == "float") {
-      float f;
-      if (!DecodeFloat(*v, f)) return false;
-      loaded.emplace(key, f);
-    } else if (t == "string") {
-      if (!v->is_string()) return false;
-      loaded.emplace(key, v->get<std::string>());
-    } else if (t == "bool") {
-      if (!v->is_boolean()) return false;
-      loaded.emplace(key, v->get<bool>());
+    if (auto value = DecodeEntry(entry)) {
+      loaded.emplace(key, std::move(*value));
     } else {
-      return false;
+      dropped.push_back(key);
     }
   }
   values_ = std::move(loaded);
-  return true;
+  return dropped;
 }
 
 void SettingsStore::Load() {
@@ -236,6 +253,13 @@ void SettingsStore::Load() {
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return;  // first launch (or no folder: saving will say so)
     SetAside("cannot be opened (" + ErrnoText() + ")");
+    return;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > static_cast<off_t>(kMaxFileBytes)) {
+    // Far beyond anything the game writes; reading it would stall the start for seconds.
+    ::close(fd);
+    SetAside("is larger than " + std::to_string(kMaxFileBytes) + " bytes");
     return;
   }
   std::string text;
@@ -256,18 +280,53 @@ void SettingsStore::Load() {
   ::close(fd);
   if (readFailed) {
     SetAside("cannot be read (" + readError + ")");
-  } else if (!ParseDocument(text)) {
+    return;
+  }
+  const auto dropped = ParseDocument(text);
+  if (!dropped) {
     SetAside("is damaged");
+  } else if (!dropped->empty()) {
+    KeepDamagedCopy(*dropped);
   }
 }
 
-void SettingsStore::SetAside(const std::string& reason) {
-  values_.clear();
+std::filesystem::path SettingsStore::DamagedCopyPath() const {
   std::error_code ec;
   std::filesystem::path target = filePath_.string() + ".damaged-" + UtcStamp();
   for (int n = 1; std::filesystem::exists(target, ec); ++n) {
     target = filePath_.string() + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
   }
+  return target;
+}
+
+void SettingsStore::KeepDamagedCopy(const std::vector<std::string>& droppedKeys) {
+  std::string names;
+  for (const auto& key : droppedKeys) names += (names.empty() ? "\"" : ", \"") + key + "\"";
+  std::error_code ec;
+  const std::filesystem::path target = DamagedCopyPath();
+  std::filesystem::copy_file(filePath_, target, ec);
+  if (!ec) {
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+  }
+  if (ec) {
+    // The original must survive until a copy exists: nothing is written this session.
+    saveBlocked_ = true;
+    Log::Error("Settings file " + filePath_.string() + " has unreadable values (" + names +
+               ") and no copy could be made (" + ec.message() + "); not saving this session");
+    return;
+  }
+  setAsidePath_ = target;
+  // The next save writes the file without the unreadable values.
+  dirty_ = true;
+  Log::Warning("Settings file " + filePath_.string() + " has unreadable values (" + names + "), dropped; the file as it was is kept in " +
+               target.string());
+}
+
+void SettingsStore::SetAside(const std::string& reason) {
+  values_.clear();
+  std::error_code ec;
+  const std::filesystem::path target = DamagedCopyPath();
   std::filesystem::rename(filePath_, target, ec);
   if (ec) {
     saveBlocked_ = true;
@@ -337,6 +396,8 @@ bool SettingsStore::WriteAtomically(const std::string& contents) const {
   return true;
 }
 
+void SettingsStore::SetSaveFailureListener(SaveFailureListener listener) { SaveFailureSlot() = std::move(listener); }
+
 bool SettingsStore::Save() {
   if (!dirty_) return true;
   if (filePath_.empty()) {
@@ -345,11 +406,22 @@ bool SettingsStore::Save() {
   }
   if (saveBlocked_) {
     Log::Error("Settings are not saved: the damaged file " + filePath_.string() + " is still in the way");
+    ReportSaveFailure();
     return false;
   }
-  if (!WriteAtomically(Serialize())) return false;
+  if (!WriteAtomically(Serialize())) {
+    ReportSaveFailure();
+    return false;
+  }
   dirty_ = false;
   return true;
+}
+
+void SettingsStore::ReportSaveFailure() const {
+  // A copy: the listener may replace itself.
+  if (const SaveFailureListener listener = SaveFailureSlot()) {
+    listener(filePath_.parent_path().empty() ? std::filesystem::path(".") : filePath_.parent_path());
+  }
 }
 
 }  // namespace engine

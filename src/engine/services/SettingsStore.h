@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +24,15 @@ namespace engine {
 // Values live in memory; Save() writes them to one JSON file in the data folder, replacing the old
 // file atomically so a crash at any moment leaves either the previous or the new contents. The
 // file is private to the user (mode 0600) because it holds account credentials. A file that cannot
-// be read or parsed is renamed aside (never overwritten) and the store starts empty.
+// be read or parsed, or that is larger than kMaxFileBytes, is renamed aside (never overwritten) and
+// the store starts empty. A readable file with some unreadable values keeps every other value; the
+// bad ones are dropped and a copy of the file as it was is kept beside it.
 // Game-thread only.
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.json";
+  // Generous for a few hundred short values.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   // A store kept in memory only; Save() writes nothing.
   SettingsStore();
@@ -55,24 +62,33 @@ class SettingsStore {
   bool HasKey(const std::string& key) const;
 
   // Writes the file now when anything changed since the last save; a store without changes
-  // touches nothing. Returns false (and logs) when the file could not be written; the changes
-  // stay pending for the next attempt.
+  // touches nothing. Returns false (and logs, and tells the failure listener) when the file could
+  // not be written; the changes stay pending for the next attempt.
   bool Save();
+  // Told the data folder at every failed save, whichever store failed; the game uses it to tell
+  // the player. Pass {} to remove.
+  using SaveFailureListener = std::function<void(const std::filesystem::path& folder)>;
+  static void SetSaveFailureListener(SaveFailureListener listener);
   bool Dirty() const { return dirty_; }
 
   // Every stored value by key, for --print-settings.
   nlohmann::json AllAsJson() const;
 
   const std::filesystem::path& FilePath() const { return filePath_; }
-  // Where a damaged file was moved at load; empty when the load was clean.
+  // Where a damaged file was moved (or copied, when only some values were lost) at load; empty
+  // when the load was clean.
   const std::filesystem::path& SetAsidePath() const { return setAsidePath_; }
 
- private:
   using Value = std::variant<int32_t, float, std::string, bool>;
 
+ private:
   void Load();
-  bool ParseDocument(const std::string& text);
+  // The keys that had to be dropped, or nothing when the file as a whole cannot be read.
+  std::optional<std::vector<std::string>> ParseDocument(const std::string& text);
   void SetAside(const std::string& reason);
+  void KeepDamagedCopy(const std::vector<std::string>& droppedKeys);
+  std::filesystem::path DamagedCopyPath() const;
+  void ReportSaveFailure() const;
   void RemoveStaleTemporaries() const;
   std::string Serialize() const;
   bool WriteAtomically(const std::string& contents) const;

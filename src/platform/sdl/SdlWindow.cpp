@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "engine/device/Input.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/services/Log.h"
 #include "engine/device/Screen.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -46,6 +48,8 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The input method draws its own composition and candidates (Japanese names are typed that way).
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
 
   const float aspect = engine::Screen::height() > 0
                            ? static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height())
@@ -99,6 +103,7 @@ engine::Vec2 SdlWindow::ToScreen(float windowX, float windowY) const {
 bool SdlWindow::PollEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  FollowFocusedField();
   return !closed_;
 }
 
@@ -107,6 +112,24 @@ void SdlWindow::UpdateBackground() {
   if (background == background_) return;
   background_ = background;
   if (onPause) onPause(background);
+}
+
+void SdlWindow::FollowFocusedField() {
+  engine::InputField* field = engine::InputField::focusedField();
+  if (field == imeField_) return;
+  imeField_ = field;
+  auto* rect = field ? field->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const Letterbox box = Letterbox::Fit(w, h, engine::Screen::width(), engine::Screen::height());
+  const engine::Rect r = rect->ScreenRect();
+  SDL_Rect area;
+  area.x = static_cast<int>(box.offsetX + r.x * box.scale);
+  area.y = static_cast<int>(box.offsetY + (static_cast<float>(box.listHeight) - r.y - r.height) * box.scale);
+  area.w = static_cast<int>(r.width * box.scale);
+  area.h = static_cast<int>(r.height * box.scale);
+  SDL_SetTextInputRect(&area);
 }
 
 void SdlWindow::Handle(const SDL_Event& e) {

@@ -59,9 +59,12 @@ class SdlWindow {
   SDL_Window* sdlWindow() const { return window_; }
 
  private:
+  const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
   void UpdateBackground();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
+  // Tells the input method where the field being edited is, so its candidate window opens there.
+  void FollowFocusedField();
 
   bool minimised_ = false;
   bool focused_ = true;

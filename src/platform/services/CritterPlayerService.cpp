@@ -24,21 +24,6 @@ namespace {
 
 constexpr std::size_t kReportedErrorBytes = 200;
 
-std::string QueryValue(const std::string& value) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : value) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(hex[c >> 4]);
-      out.push_back(hex[c & 0x0F]);
-    }
-  }
-  return out;
-}
-
 std::string Dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 // The server's own words for a refusal, bounded and on one line, else the bare status.
@@ -84,6 +69,15 @@ std::optional<engine::PlayerService::Board> ParseBoard(const std::string& text) 
     board.push_back(std::move(row));
   }
   return board;
+}
+
+std::function<void(const std::string&)> BoardAnswer(engine::PlayerService::Reply<engine::PlayerService::Board> reply,
+                                                   std::function<void(std::string)> fail) {
+  return [reply = std::move(reply), fail = std::move(fail)](const std::string& text) {
+    auto board = ParseBoard(text);
+    if (!board) return fail("malformed leaderboard");
+    reply(engine::ServiceResult<engine::PlayerService::Board>::Success(std::move(*board)));
+  };
 }
 
 template <class T>
@@ -241,24 +235,16 @@ void CritterPlayerService::UpdateDisplayName(const std::string& name, Reply<std:
 
 void CritterPlayerService::GetLeaderboard(const std::string& statistic, int start, int maxRows, Reply<Board> reply) {
   auto fail = FailTo(reply);
-  const std::string path = "/player/leaderboard?statistic=" + QueryValue(statistic) +
+  const std::string path = "/player/leaderboard?statistic=" + engine::HttpClient::QueryValue(statistic) +
                            "&start=" + std::to_string(start) + "&max=" + std::to_string(maxRows);
-  SendWithTicket("GET", path, "", [reply, fail](const std::string& text) {
-    auto board = ParseBoard(text);
-    if (!board) return fail("malformed leaderboard");
-    reply(engine::ServiceResult<Board>::Success(std::move(*board)));
-  }, fail);
+  SendWithTicket("GET", path, "", BoardAnswer(reply, fail), fail);
 }
 
 void CritterPlayerService::GetLeaderboardAroundPlayer(const std::string& statistic, int maxRows, Reply<Board> reply) {
   auto fail = FailTo(reply);
   const std::string path =
-      "/player/leaderboard/around?statistic=" + QueryValue(statistic) + "&max=" + std::to_string(maxRows);
-  SendWithTicket("GET", path, "", [reply, fail](const std::string& text) {
-    auto board = ParseBoard(text);
-    if (!board) return fail("malformed leaderboard");
-    reply(engine::ServiceResult<Board>::Success(std::move(*board)));
-  }, fail);
+      "/player/leaderboard/around?statistic=" + engine::HttpClient::QueryValue(statistic) + "&max=" + std::to_string(maxRows);
+  SendWithTicket("GET", path, "", BoardAnswer(reply, fail), fail);
 }
 
 }  // namespace platform

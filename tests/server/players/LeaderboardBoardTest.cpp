@@ -34,14 +34,14 @@ std::vector<std::int64_t> BruteOrder(const std::map<std::int64_t, Held>& held) {
 
 TEST(LeaderboardBoardTest, PositionsAndRowsAgreeWithABruteForceSort) {
   std::mt19937 random(20240501);
-  std::uniform_int_distribution<int> player(1, 400);
+  std::uniform_int_distribution<int> player(0, 4000);  // enough rows for many blocks
   std::uniform_int_distribution<int> value(-3, 25);  // few values: many ties
   LeaderboardBoard board;
   std::map<std::int64_t, Held> held;
-  for (std::int64_t seq = 1; seq <= 5000; ++seq) {
+  for (std::int64_t seq = 1; seq <= 40000; ++seq) {
     const int who = player(random);
     const int v = value(random);
-    if (seq % 97 == 0) {
+    if (seq % 7 == 0) {
       board.Remove(who);
       held.erase(who);
       continue;
@@ -67,9 +67,21 @@ TEST(LeaderboardBoardTest, PositionsAndRowsAgreeWithABruteForceSort) {
     EXPECT_EQ(all[i].player, order[i]);
     EXPECT_EQ(all[i].value, held[order[i]].value);
   }
-  const std::vector<BoardRow> page = board.Rows(150, 100);
-  ASSERT_EQ(page.size(), 100u);
-  EXPECT_EQ(page.front().player, order[150]);
+  for (const std::size_t start : {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{513},
+                                  order.size() / 2, order.size() - 1}) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const std::vector<BoardRow> page = board.Rows(static_cast<std::int64_t>(start), 100);
+    ASSERT_EQ(page.size(), std::min<std::size_t>(100, order.size() - start));
+    for (std::size_t i = 0; i < page.size(); ++i) EXPECT_EQ(page[i].player, order[start + i]);
+  }
+  EXPECT_TRUE(board.Rows(static_cast<std::int64_t>(order.size()), 100).empty());
+
+  // Emptied and filled again, the board is as new.
+  for (const auto& [who, h] : held) board.Remove(who);
+  EXPECT_EQ(board.size(), 0u);
+  EXPECT_TRUE(board.Rows(0, 10).empty());
+  board.Offer(5, 1, 1);
+  EXPECT_EQ(board.PositionOf(5), 0);
 }
 
 TEST(LeaderboardBoardTest, AroundKeepsThePlayerCentralWithinTheBoard) {

@@ -1,0 +1,203 @@
+// The player service's boards: a position and the rows around a player with 1 000 and
+// 1 000 000 players on a board (names included, as the route answers them), and durable
+// statistics posts per second through the service with many players posting at once.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "server/ServerConfig.h"
+#include "server/SqliteDatabase.h"
+#include "server/SqliteScoreStore.h"
+#include "server/players/LeaderboardBoard.h"
+#include "server/players/PlayerService.h"
+#include "server/players/SqlitePlayerStore.h"
+
+namespace {
+
+using namespace critter_server;
+
+constexpr std::int64_t kNow = 1714564800;  // 2024-05-01 12:00:00 UTC
+constexpr std::size_t kHeightAll = 0;      // TowerHeight_All in the default statistics
+
+ServerConfig BenchConfig() {
+  ServerConfig config;
+  config.scorePayloadKeyText = "bench key text";
+  return config;
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+  const auto folder = std::filesystem::temp_directory_path() / ("critter-bench-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// A database with `players` players on TowerHeight_All (heights 0..100 000 cm, so many ties)
+// and the service built on it, which loads the boards as the server does at start.
+struct Board {
+  std::shared_ptr<SqliteDatabase> database;
+  std::unique_ptr<SqliteScoreStore> scores;
+  std::unique_ptr<SqlitePlayerStore> players;
+  std::unique_ptr<PlayerService> service;
+  std::vector<std::int64_t> rows;  // the players' row numbers
+};
+
+Board& BoardWith(int players) {
+  static std::map<int, std::unique_ptr<Board>> built;
+  auto& slot = built[players];
+  if (slot) return *slot;
+  slot = std::make_unique<Board>();
+  Board& board = *slot;
+  const auto folder = FreshFolder("board-" + std::to_string(players));
+  board.database = SqliteDatabase::Open((folder / "scores.db").string());
+  board.database->Writer().Run([players](SqliteConnection& db) {
+    std::mt19937 random(players);
+    std::uniform_int_distribution<int> height(0, 100000);
+    for (int i = 1; i <= players; ++i) {
+      char playerId[17];
+      std::snprintf(playerId, sizeof playerId, "%016x", i);
+      const std::uint8_t digest[32] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8),
+                                       static_cast<std::uint8_t>(i >> 16)};
+      db.Statement("INSERT INTO players (id, player_id, custom_id_hash, display_name, created_at)"
+                   " VALUES (?1, ?2, ?3, ?4, ?5)")
+          .Bind(1, i)
+          .Bind(2, playerId)
+          .BindBlob(3, digest, sizeof digest)
+          .Bind(4, "Player " + std::to_string(i))
+          .Bind(5, kNow)
+          .Run();
+      db.Statement("INSERT INTO statistic_values (statistic, period, player, value, reached_seq)"
+                   " VALUES ('TowerHeight_All', 0, ?1, ?2, ?1)")
+          .Bind(1, i)
+          .Bind(2, height(random))
+          .Run();
+    }
+  });
+  board.scores = std::make_unique<SqliteScoreStore>(board.database);
+  board.players = std::make_unique<SqlitePlayerStore>(board.database);
+  const auto started = std::chrono::steady_clock::now();
+  board.service = std::make_unique<PlayerService>(BenchConfig(), *board.players, *board.scores, [] { return kNow; });
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "boards rebuilt from the store for %d players in %.3f s\n", players, seconds);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> anyone(1, players);
+  for (int i = 0; i < 4096; ++i) board.rows.push_back(anyone(random));
+  return board;
+}
+
+void BM_AroundPlayer(benchmark::State& state) {
+  Board& board = BoardWith(static_cast<int>(state.range(0)));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto rows = board.service->Index().Around(kHeightAll, board.rows[next++ & 4095], 13);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AroundPlayer)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_PositionOfPlayer(benchmark::State& state) {
+  Board& board = BoardWith(static_cast<int>(state.range(0)));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(board.service->Index().PositionOf(kHeightAll, board.rows[next++ & 4095]));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PositionOfPlayer)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The bare board (positions, players and values, no names), filled in random order.
+LeaderboardBoard& BareBoardWith(int players) {
+  static std::map<int, std::unique_ptr<LeaderboardBoard>> built;
+  auto& slot = built[players];
+  if (!slot) {
+    slot = std::make_unique<LeaderboardBoard>();
+    std::mt19937 random(players);
+    std::uniform_int_distribution<int> height(0, 100000);
+    for (int i = 1; i <= players; ++i) slot->Offer(i, height(random), i);
+  }
+  return *slot;
+}
+
+void BM_BoardAround(benchmark::State& state) {
+  const auto players = static_cast<int>(state.range(0));
+  LeaderboardBoard& board = BareBoardWith(players);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> anyone(1, players);
+  std::vector<int> who(4096);
+  for (int& w : who) w = anyone(random);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto rows = board.RowsAround(who[next++ & 4095], 13);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BoardAround)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The whole around-me route as a logged-in player calls it: ticket check, ban check, listing
+// and the JSON answer.
+void BM_AroundRoute(benchmark::State& state) {
+  Board& board = BoardWith(static_cast<int>(state.range(0)));
+  static std::map<int, std::string> tickets;
+  auto& auth = tickets[static_cast<int>(state.range(0))];
+  if (auth.empty()) {
+    const auto login = nlohmann::json::parse(board.service->Login(
+        R"({"titleId":"critterstack-local","customId":"bench-around","createAccount":true})").body);
+    auth = "Ticket " + login["sessionTicket"].get<std::string>();
+    board.service->PostStatistics(auth, R"({"statistics":[{"name":"TowerHeight_All","value":50000}]})");
+  }
+  const PlayerService::Params query{{"statistic", "TowerHeight_All"}, {"max", "13"}};
+  for (auto _ : state) {
+    auto reply = board.service->LeaderboardAround(auth, query);
+    benchmark::DoNotOptimize(reply.body.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AroundRoute)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// One game's result (the four statistics of a ground) posted and on disk before the answer,
+// by many players at once; each sync to disk carries every post waiting for it.
+void BM_DurablePosts(benchmark::State& state) {
+  static std::unique_ptr<Board> shared;
+  static std::vector<std::string> auths;
+  if (state.thread_index() == 0) {
+    shared = std::make_unique<Board>();
+    const auto folder = FreshFolder("posts");
+    shared->database = SqliteDatabase::Open((folder / "scores.db").string());
+    shared->scores = std::make_unique<SqliteScoreStore>(shared->database);
+    shared->players = std::make_unique<SqlitePlayerStore>(shared->database);
+    shared->service = std::make_unique<PlayerService>(BenchConfig(), *shared->players, *shared->scores,
+                                                      [] { return kNow; });
+    auths.clear();
+    for (int i = 0; i < state.threads(); ++i) {
+      const auto login = nlohmann::json::parse(shared->service->Login(
+          R"({"titleId":"critterstack-local","customId":"poster-)" + std::to_string(i) + R"(","createAccount":true})").body);
+      auths.push_back("Ticket " + login["sessionTicket"].get<std::string>());
+    }
+  }
+  // Google Benchmark starts every thread's loop together, after the setup above.
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    const std::string body = R"({"statistics":[{"name":"TowerHeight_All","value":)" + std::to_string(value) +
+                             R"(},{"name":"TowerHeight_Month","value":)" + std::to_string(value) +
+                             R"(},{"name":"TowerCount_All","value":)" + std::to_string(value % 500) +
+                             R"(},{"name":"TowerCount_Month","value":)" + std::to_string(value % 500) + "}]}";
+    const auto reply = shared->service->PostStatistics(auths[static_cast<std::size_t>(state.thread_index())], body);
+    if (reply.status != 200) state.SkipWithError(reply.body.c_str());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DurablePosts)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
