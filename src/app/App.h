@@ -21,6 +21,13 @@ class InputRecorder;
 class InputReplayer;
 class PanelOpener;
 
+namespace platform {
+class DesktopReviewFlow;
+class DesktopShareSheet;
+class FrameCaptureService;
+class GifClipRecorder;
+}
+
 namespace engine {
 class AudioBackend;
 class Engine;
@@ -53,6 +60,7 @@ class App {
   bool Finish();
   void StartServices();
   void WaitForAdLoads();
+  void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
   bool LoadReplay();
@@ -82,6 +90,10 @@ class App {
   std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
+  std::unique_ptr<platform::GifClipRecorder> clips_;
+  std::unique_ptr<platform::DesktopShareSheet> shareSheet_;
+  std::unique_ptr<platform::DesktopReviewFlow> reviewFlow_;
+  std::unique_ptr<platform::FrameCaptureService> frameCapture_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;

@@ -68,7 +68,8 @@ ChangeCountRewardMenu* RewardMenuBuilder::BuildOverlay(GameObject* canvas) {
 
 ChangeCountRewardMenu* RewardMenuBuilder::BuildAutomatic(GameObject* canvas) {
   engine::RectTransform* root =
-      UiFactory::CreateElement(canvas, SceneObjectNames::RewardMenuObject2, {{0.5f, 0}, kAutoMenuPosition, kAutoMenuSize});
+      UiFactory::CreateElement(canvas, SceneObjectNames::RewardMenuObject2, {{0.5f, 1}, kAutoMenuPosition, kAutoMenuSize});
+  root->transform().localScale = {kAutoMenuScale, kAutoMenuScale, 1};
   return Build(&root->gameObject(), false);
 }
 

@@ -27,9 +27,11 @@ class RewardMenuBuilder {
   static constexpr engine::Vec2 kStatusOffset{0, -86};  // below the watch button
   static constexpr engine::Vec2 kStatusSize{360, 44};
   static constexpr float kStatusFontSize = 26;
-  // The automatic menu's area, from the bottom centre of the screen.
-  static constexpr engine::Vec2 kAutoMenuPosition{0, 560};
-  static constexpr engine::Vec2 kAutoMenuSize{750, 640};
+  // The automatic menu's area, from the top centre of the screen: over the tower, above the result
+  // card, a little smaller than the overlay menu.
+  static constexpr engine::Vec2 kAutoMenuPosition{0, -240};
+  static constexpr engine::Vec2 kAutoMenuSize{750, 480};
+  static constexpr float kAutoMenuScale = 0.8f;
 
   static ChangeCountRewardMenu* BuildOverlay(engine::GameObject* canvas);
   static ChangeCountRewardMenu* BuildAutomatic(engine::GameObject* canvas);

@@ -9,6 +9,7 @@
 #include "core/LocalizeManager.h"
 #include "engine/core/Application.h"
 #include "engine/services/AudioSource.h"
+#include "engine/services/ClipRecorder.h"
 #include "engine/device/Device.h"
 #include "engine/device/Input.h"
 #include "engine/services/Log.h"
@@ -50,6 +51,7 @@ void TitleManager::Start() {
 
   PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
+  Invoke(&TitleManager::StartClipService, kClipServiceDelay);
   FitLayout();
   if (KbCommonAction::Instance()->isInitializeAdmob) AdmobDirector2::Instance()->RequestBanner(true);
 }
@@ -57,6 +59,8 @@ void TitleManager::Start() {
 void TitleManager::OnApplicationPause(bool paused) {
   if (!paused) AppOpenAdManager::Instance()->ShowAdIfAvailable();
 }
+
+void TitleManager::StartClipService() { engine::ClipRecorder::Current().StartService(); }
 
 void TitleManager::Update() {
   if (engine::Device::Current().platform() == engine::RuntimePlatform::Android &&

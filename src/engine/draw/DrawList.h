@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/draw/Bitmap.h"
+#include "engine/core/RasterImage.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ struct DrawCommand {
     Rect,       // a filled (optionally rounded) rectangle
     Text,       // UTF-8 text laid out inside the quad
     Gradient,   // vertical gradient from `color` (bottom) to `color2` (top) over the quad
-    Bitmap,     // decoded pixels (`bitmap`) stretched over the quad
+    Raster,     // `raster` pixels stretched over the quad
   };
   Kind kind = Kind::Rect;
   Vec2 centre{};          // quad centre in pixels
@@ -35,7 +35,7 @@ struct DrawCommand {
   Color color2 = Color::White();  // gradient top colour
   float cornerRadius = 0;         // pixels, for Rect
   std::string asset;              // Picture: path relative to assets/
-  std::shared_ptr<const Bitmap> bitmap;  // Bitmap
+  std::shared_ptr<const RasterImage> raster;  // Raster
   // Text
   std::string text;
   float fontSize = 0;             // pixels

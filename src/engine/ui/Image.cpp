@@ -11,10 +11,10 @@ void Image::AppendDraw(const UiDrawContext& context, std::vector<DrawCommand>& o
   const Color fill = Faded(Tinted(color, stateTint), context.alpha);
   const Rect r = context.frame.localRect;
   const float scale = context.frame.toScreen.scaleY();
-  if (bitmap) {
+  if (raster) {
     if (fill.a <= 0) return;
-    DrawCommand pixels = Quad(context, r, DrawCommand::Kind::Bitmap);
-    pixels.bitmap = bitmap;
+    DrawCommand pixels = Quad(context, r, DrawCommand::Kind::Raster);
+    pixels.raster = raster;
     pixels.color = fill;
     out.push_back(std::move(pixels));
     return;

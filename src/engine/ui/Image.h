@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/draw/Bitmap.h"
+#include "engine/core/RasterImage.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ class Image : public Graphic {
   Color stateTint = Color::White();
 
   // Decoded pixels drawn instead of any sprite while set (pictures that come from a server).
-  std::shared_ptr<const Bitmap> bitmap;
+  std::shared_ptr<const RasterImage> raster;
 
   const std::string& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
 

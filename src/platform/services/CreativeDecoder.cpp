@@ -79,8 +79,8 @@ bool DrawPng(cairo_t* cr, const std::string& bytes, int w, int h, std::string* e
   return true;
 }
 
-// Cairo keeps premultiplied native-endian ARGB; the engine's bitmaps are straight RGBA bytes.
-void CopyOut(cairo_surface_t* surface, engine::Bitmap& out) {
+// Cairo keeps premultiplied native-endian ARGB; the engine takes straight RGBA bytes.
+void CopyOut(cairo_surface_t* surface, engine::RasterImage& out) {
   cairo_surface_flush(surface);
   const unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
@@ -104,7 +104,7 @@ void CopyOut(cairo_surface_t* surface, engine::Bitmap& out) {
 
 }  // namespace
 
-std::shared_ptr<const engine::Bitmap> CreativeDecoder::Decode(const std::string& bytes, const std::string& contentType,
+std::shared_ptr<const engine::RasterImage> CreativeDecoder::Decode(const std::string& bytes, const std::string& contentType,
                                                               int width, int height, std::string* error) {
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     if (error) *error = "picture size out of range";
@@ -120,15 +120,15 @@ std::shared_ptr<const engine::Bitmap> CreativeDecoder::Decode(const std::string&
   cairo_t* cr = cairo_create(surface);
   const bool ok = svg ? DrawSvg(cr, bytes, width, height, error) : DrawPng(cr, bytes, width, height, error);
   cairo_destroy(cr);
-  std::shared_ptr<engine::Bitmap> bitmap;
+  std::shared_ptr<engine::RasterImage> image;
   if (ok) {
-    bitmap = std::make_shared<engine::Bitmap>();
-    bitmap->width = width;
-    bitmap->height = height;
-    CopyOut(surface, *bitmap);
+    image = std::make_shared<engine::RasterImage>();
+    image->width = width;
+    image->height = height;
+    CopyOut(surface, *image);
   }
   cairo_surface_destroy(surface);
-  return bitmap;
+  return image;
 }
 
 }  // namespace platform

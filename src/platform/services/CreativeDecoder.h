@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/draw/Bitmap.h"
+#include "engine/core/RasterImage.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ namespace platform {
 class CreativeDecoder {
  public:
   // Null (and `error` filled) when the bytes are not a readable picture of that type.
-  static std::shared_ptr<const engine::Bitmap> Decode(const std::string& bytes, const std::string& contentType,
+  static std::shared_ptr<const engine::RasterImage> Decode(const std::string& bytes, const std::string& contentType,
                                                       int width, int height, std::string* error);
 };
 

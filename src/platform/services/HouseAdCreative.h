@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/draw/Bitmap.h"
+#include "engine/core/RasterImage.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ struct HouseAdCreative {
   std::string text;
   std::string target;
   float seconds = 15;  // length of a rewarded video
-  std::shared_ptr<const engine::Bitmap> picture;
+  std::shared_ptr<const engine::RasterImage> picture;
 };
 
 }  // namespace platform

@@ -155,7 +155,7 @@ GameObject* HouseAdOverlay::CreateBanner(const engine::BannerPlacement& placemen
 
   const engine::Rect picture = PictureRect(size, rectangle);
   auto* image = Pinned(view, "Picture", picture)->gameObject().AddComponent<engine::Image>();
-  image->bitmap = creative.picture;
+  image->raster = creative.picture;
   image->raycastTarget = false;
 
   if (rectangle) {
@@ -200,7 +200,7 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
   pictureRt->pivot = {0.5f, 0.5f};  // it breathes about its centre
   pictureRt->SetAnchoredPosition({pictureRect.x + pictureRect.width / 2, pictureRect.y + pictureRect.height / 2});
   auto* picture = pictureRt->gameObject().AddComponent<engine::Image>();
-  picture->bitmap = creative.picture;
+  picture->raster = creative.picture;
   picture->raycastTarget = false;
   if (rewarded) {
     // The "video": the picture breathes while the countdown runs.
