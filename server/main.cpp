@@ -17,6 +17,7 @@
 #include "server/ServerConfig.h"
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
+#include "server/titleservices/TitleServices.h"
 #include "server/players/AdminCommand.h"
 #include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
@@ -82,10 +83,12 @@ int main(int argc, char** argv) {
     SqlitePlayerStore playerStore(store.Database());
     PlayerService players(config, playerStore, store);
     ScoreServer server(config, store, nullptr, line->tls);
+    TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath), store.Database());
+    titleServices.Install(server.Routes());
     PlayerRoutes::Register(server.Routes(), players);
     server.Bind(line->listen);
 
-    std::thread waiter([&server, stopSignals] {
+    std::thread waiter([&server, &titleServices, stopSignals] {
       for (;;) {
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -98,6 +101,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
         }
       }
+      titleServices.Stop();
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());

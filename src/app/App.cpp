@@ -34,6 +34,10 @@
 #include "engine/draw/WorldDrawBuilder.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
+#include "engine/services/PushNotifications.h"
+#include "engine/services/TrackingAuthorization.h"
+#include "platform/services/CritterPushClient.h"
+#include "platform/services/SimulatedTrackingPrompt.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/PlayerService.h"
 #include "platform/headless/HeadlessRenderer.h"
@@ -206,6 +210,7 @@ void App::StepFrame() {
   if (panelOpener_) panelOpener_->BeforeStep();
   if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
+  if (push_) push_->Tick(engine_->realTime());
   engine_->Step();
   if (autoPlayer_) autoPlayer_->AfterStep();
   if (recorder_) recorder_->AfterStep(*engine_);
@@ -237,6 +242,15 @@ void App::StartServices() {
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
   engine::HttpClient::SetDefault(http_.get());
+
+  const engine::BuildConfig& config = engine::BuildConfig::Instance();
+  platform::CritterPushClient::Options push;
+  push.baseUrl = config.GetString("pushServiceUrl", config.GetString("scoreServerBaseUrl", ""));
+  push.installFile = std::filesystem::path(dataDir_) / "push-install.json";
+  push_ = std::make_unique<platform::CritterPushClient>(*http_, push);
+  engine::PushNotifications::SetCurrent(push_.get());
+  tracking_ = std::make_unique<platform::SimulatedTrackingPrompt>();
+  engine::TrackingAuthorization::SetCurrent(tracking_.get());
   playerService_ = std::make_unique<platform::CritterPlayerService>(platform::CritterPlayerService::OptionsFromBuildConfig());
   engine::PlayerService::SetDefault(playerService_.get());
 }
@@ -244,6 +258,10 @@ void App::StartServices() {
 void App::StopServices() {
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::PushNotifications::SetCurrent(nullptr);
+  engine::TrackingAuthorization::SetCurrent(nullptr);
+  push_.reset();
+  tracking_.reset();
   engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);

@@ -21,6 +21,10 @@ class Engine;
 class HttpClient;
 class PlayerService;
 }
+namespace platform {
+class CritterPushClient;
+class SimulatedTrackingPrompt;
+}  // namespace platform
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
 // frame loop, and what happens at exit (saving, the state dump, the screenshot).
@@ -64,6 +68,8 @@ class App {
   static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::CritterPushClient> push_;
+  std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
   std::unique_ptr<engine::Engine> engine_;

@@ -12,12 +12,13 @@ class Engine;
 // a panel the way a player does.
 class PanelOpener {
  public:
-  // One line per panel: its name on the command line, the scene that carries its button, and
-  // the button's object name.
+  // One line per panel: its name on the command line, the scene that carries its button, the
+  // button's object name, and for a panel reached from another one, the button tapped first.
   struct Entry {
     const char* panel;
     const char* scene;
     const char* button;
+    const char* first = nullptr;
   };
   static const std::vector<Entry>& Table();
   static const Entry* Find(const std::string& panel);
@@ -26,6 +27,8 @@ class PanelOpener {
 
   // How long (game time) the button may take to appear before the opener gives up.
   static constexpr double kGiveUpSeconds = 10.0;
+  // Time for a popup card to grow open before a button on it is tapped.
+  static constexpr double kCardOpenSeconds = 0.5;
 
   PanelOpener(engine::Engine& engine, const Entry& entry);
 
@@ -35,10 +38,13 @@ class PanelOpener {
   bool gaveUp() const { return gaveUp_; }
 
  private:
-  bool ButtonReady() const;
+  bool ButtonReady(const char* name) const;
+  void Tap(const char* name);
 
   engine::Engine& engine_;
   Entry entry_;
+  bool firstPressed_ = false;
+  double firstPressedAt_ = 0;
   bool pressed_ = false;
   bool gaveUp_ = false;
 };

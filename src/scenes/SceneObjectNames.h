@@ -16,6 +16,9 @@ inline constexpr const char* MainSoundScript = "MainSoundScript";  // the backgr
 inline constexpr const char* PlayButton = "PlayButton";
 inline constexpr const char* PlayButton2 = "PlayButton2";  // the fader under the play button
 inline constexpr const char* LeaderboardButton = "LeaderboardButton";
+inline constexpr const char* NewsButton = "NewsButton";
+inline constexpr const char* FeedbackButton = "FeedbackButton";
+inline constexpr const char* ConsentButton = "ConsentButton";  // on the news card: why tracking is asked
 
 // Game scene.
 inline constexpr const char* AnimalGenerator = "AnimalGenerator";

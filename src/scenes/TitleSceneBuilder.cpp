@@ -27,6 +27,7 @@
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/TitleServicePanelsBuilder.h"
 #include "scenes/SceneObjectNames.h"
 #include "title/GroundModeScript.h"
 #include "title/SettingViewDirector.h"
@@ -303,6 +304,8 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
+  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas);
   manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
+  panels.BindAlert(manager->simpleAlert.get());
 }

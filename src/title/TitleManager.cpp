@@ -14,6 +14,7 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "title/FirebaseManager.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
@@ -35,6 +36,7 @@ void TitleManager::Start() {
   Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
 
   LoginScoreServer();
+  FirebaseManager::Instance()->FirebaseFirstAction();
 
   if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();

@@ -11,8 +11,10 @@ class Engine;
 class HttpClient;
 class MainThreadQueue;
 class PlayerService;
+class PushNotifications;
 class Random;
 class SettingsStore;
+class TrackingAuthorization;
 struct ApplicationState;
 struct HapticsState;
 struct InputState;
@@ -21,7 +23,8 @@ struct ScreenState;
 
 // The app-wide state of one run: the current engine, the stored settings, the build
 // configuration, the device and its screen, the random generator, the main-thread queue, the
-// default HTTP client, the audio backend, the player service, input, the application's flags,
+// default HTTP client, the audio backend, the player service, the push client, the tracking
+// prompt, input, the application's flags,
 // haptics and the log.
 //
 // The static façades (SettingsStore::Instance, Device::Current, Input::GetKey, Log::Error ...)
@@ -66,6 +69,10 @@ class Runtime {
   void SetAudio(AudioBackend* backend) { audio_ = backend; }
   PlayerService* playerService() const { return playerService_; }
   void SetPlayerService(PlayerService* service) { playerService_ = service; }
+  PushNotifications* pushNotifications() const { return push_; }
+  void SetPushNotifications(PushNotifications* push) { push_ = push; }
+  TrackingAuthorization* trackingAuthorization() const { return tracking_; }
+  void SetTrackingAuthorization(TrackingAuthorization* tracking) { tracking_ = tracking; }
 
  private:
   struct ProcessWide {};
@@ -86,6 +93,8 @@ class Runtime {
   HttpClient* httpClient_ = nullptr;
   AudioBackend* audio_ = nullptr;
   PlayerService* playerService_ = nullptr;
+  PushNotifications* push_ = nullptr;
+  TrackingAuthorization* tracking_ = nullptr;
 };
 
 }  // namespace engine
