@@ -113,8 +113,14 @@ TEST_F(TitleServicesRoutesTest, MalformedFeedbackIsRefusedAndNothingIsStored) {
     EXPECT_NE(res->body.find("\"error\""), std::string::npos) << c.what;
   }
   EXPECT_EQ(StoredFeedback(), 0u);
-  // The longest allowed text goes through.
+  // The longest allowed text goes through, counted in characters: 4 000 kana are 36 000 bytes
+  // once percent-encoded.
   auto res = PostForm(Form(longest));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  std::string kana;
+  for (int i = 0; i < 4000; ++i) kana += "あ";
+  res = PostForm(Form(kana));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
 }
