@@ -43,6 +43,13 @@
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/DesktopReviewFlow.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/FrameCaptureService.h"
+#include "platform/services/GifClipRecorder.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/services/ReviewFlow.h"
+#include "engine/services/ShareSheet.h"
 #include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -97,6 +104,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  engine::Application::SetPersistentDataPath(dataDir_);
   SaveFailureNotice::Install();
   return true;
 }
@@ -225,9 +233,11 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(false);
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t frame = 1; !ShouldStop(); ++frame) {
     StepFrame();
+    frameCapture_->AfterHeadlessStep();
     // Network answers take real time; a paced run gives them the time its game time claims.
     if (options_.realtime) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -235,6 +245,22 @@ int App::RunHeadless() {
     }
   }
   return 0;
+}
+
+void App::StartCaptureServices(bool withClipboard) {
+  platform::GifClipRecorder::Options clipOptions;
+  clipOptions.finishOnStop = options_.headless;
+  clips_ = std::make_unique<platform::GifClipRecorder>(dataDir_, clipOptions);
+  platform::DesktopShareSheet::ClipboardWriter clipboard;
+  if (withClipboard) clipboard = platform::DesktopShareSheet::SdlClipboard();
+  shareSheet_ = std::make_unique<platform::DesktopShareSheet>(std::string{}, std::move(clipboard));
+  reviewFlow_ = std::make_unique<platform::DesktopReviewFlow>(
+      engine::BuildConfig::Instance().GetString("storePageUrlAndroid", ""));
+  frameCapture_ = std::make_unique<platform::FrameCaptureService>(clips_.get(), &App::BuildFrame,
+                                                                  options_.renderScale > 0 ? options_.renderScale : 1.0f);
+  engine::ClipRecorder::SetCurrent(clips_.get());
+  engine::ShareSheet::SetCurrent(shareSheet_.get());
+  engine::ReviewFlow::SetCurrent(reviewFlow_.get());
 }
 
 void App::StartServices() {
@@ -256,6 +282,13 @@ void App::StartServices() {
 }
 
 void App::StopServices() {
+  engine::ClipRecorder::SetCurrent(nullptr);
+  engine::ShareSheet::SetCurrent(nullptr);
+  engine::ReviewFlow::SetCurrent(nullptr);
+  frameCapture_.reset();
+  reviewFlow_.reset();
+  shareSheet_.reset();
+  clips_.reset();
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
   engine::PushNotifications::SetCurrent(nullptr);
@@ -279,6 +312,7 @@ int App::RunWindowed() {
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(true);
   window.onPause = [this](bool paused) {
     engine_->SetPaused(paused);
     if (paused) engine::SettingsStore::Instance().Save();
@@ -300,6 +334,7 @@ int App::RunWindowed() {
       owed -= engine::Time::kFixedStep;
     } while (owed >= engine::Time::kFixedStep && !ShouldStop());
     window.Draw(BuildFrame());
+    frameCapture_->AfterWindowDraw(window.renderer());
     window.Present();
   }
   if (!options_.screenshotFile.empty()) {

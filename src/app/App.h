@@ -15,6 +15,13 @@ class InputRecorder;
 class InputReplayer;
 class PanelOpener;
 
+namespace platform {
+class DesktopReviewFlow;
+class DesktopShareSheet;
+class FrameCaptureService;
+class GifClipRecorder;
+}
+
 namespace engine {
 class AudioBackend;
 class Engine;
@@ -46,6 +53,7 @@ class App {
   // Writes the outputs asked for and shuts down; false when an output could not be written.
   bool Finish();
   void StartServices();
+  void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
   bool LoadReplay();
@@ -72,6 +80,10 @@ class App {
   std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
+  std::unique_ptr<platform::GifClipRecorder> clips_;
+  std::unique_ptr<platform::DesktopShareSheet> shareSheet_;
+  std::unique_ptr<platform::DesktopReviewFlow> reviewFlow_;
+  std::unique_ptr<platform::FrameCaptureService> frameCapture_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;

@@ -16,6 +16,8 @@ const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
       {"news", "TitleScene", SceneObjectNames::NewsButton},
       {"feedback", "TitleScene", SceneObjectNames::FeedbackButton},
       {"consent", "TitleScene", SceneObjectNames::ConsentButton, SceneObjectNames::NewsButton},
+      // The small clip preview shows once a game has ended; a tap on it opens the large one.
+      {"clip-preview", "GameScene", SceneObjectNames::ClipPreviewImage, nullptr, kWholeGameSeconds},
   };
   return table;
 }
@@ -50,7 +52,7 @@ void PanelOpener::BeforeStep() {
   if (!firstDue && entry_.first && engine_.gameTime() < firstPressedAt_ + kCardOpenSeconds) return;
   const char* next = firstDue ? entry_.first : entry_.button;
   if (!ButtonReady(next)) {
-    if (engine_.gameTime() > kGiveUpSeconds) {
+    if (engine_.gameTime() > entry_.giveUpSeconds) {
       gaveUp_ = true;
       std::cerr << "critterstack: --open " << entry_.panel << ": no button \"" << next << "\" in "
                 << entry_.scene << '\n';

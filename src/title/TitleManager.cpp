@@ -6,6 +6,7 @@
 #include "core/LocalizeManager.h"
 #include "engine/core/Application.h"
 #include "engine/services/AudioSource.h"
+#include "engine/services/ClipRecorder.h"
 #include "engine/device/Device.h"
 #include "engine/device/Input.h"
 #include "engine/services/Log.h"
@@ -44,8 +45,11 @@ void TitleManager::Start() {
 
   PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
+  Invoke(&TitleManager::StartClipService, kClipServiceDelay);
   FitLayout();
 }
+
+void TitleManager::StartClipService() { engine::ClipRecorder::Current().StartService(); }
 
 void TitleManager::Update() {
   if (engine::Device::Current().platform() == engine::RuntimePlatform::Android &&
