@@ -1,14 +1,21 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
+
+namespace platform {
+class HouseAdNetwork;
+class LoggedPartnerAdSdk;
+}  // namespace platform
 
 class AutoPlayer;
 class InputRecorder;
@@ -53,6 +60,7 @@ class App {
   // Writes the outputs asked for and shuts down; false when an output could not be written.
   bool Finish();
   void StartServices();
+  void WaitForAdLoads();
   void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
@@ -66,16 +74,21 @@ class App {
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
+  bool OpenFrameStats();
+  void Lap(FrameStats::Phase phase);
 
   // First member: every other part of the app lives inside this run's app-wide state.
   engine::Runtime runtime_;
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
+  static constexpr int kAdLoadWaitSeconds = 5;
   // Exit status of a run whose screenshot or state dump could not be written.
   static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::HouseAdNetwork> ads_;
+  std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;
   std::unique_ptr<platform::CritterPushClient> push_;
   std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
@@ -88,6 +101,7 @@ class App {
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<FrameStats> frameStats_;
   std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

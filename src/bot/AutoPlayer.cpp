@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/AdNetwork.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
 #include "engine/core/Engine.h"
@@ -118,11 +119,11 @@ void AutoPlayer::TapRetryOrStop() {
   phase_ = Phase::RetryRelease;
 }
 
-DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
+bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   GameObject* top = AnimalGenerator::TopAnimal();
   const auto* collider = top ? top->GetComponent<engine::PolygonCollider2D>() : nullptr;
   const auto* body = top ? top->GetComponent<engine::Rigidbody2D>() : nullptr;
-  if (!collider || !body) return {};
+  if (!collider || !body) return false;
   DropPlanner::Animal animal;
   const engine::Vec3 scale = top->transform().lossyScale();
   for (const auto& part : collider->parts()) {
@@ -158,7 +159,32 @@ DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
   options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
   options.tapDegrees = AnimalGenerator::kRotateStep;
   planner_.SetPhysics(engine::Physics2D::world().settings());
-  return planner_.Choose(engine::Physics2D::world().native(), animal, ground, options);
+  // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
+  std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);
+  ground.layerMask = 0xffffffffu;
+  planning_ = std::async(std::launch::async, [this, tower, animal, ground, options] {
+    return planner_.Choose(*tower, animal, ground, options);
+  });
+  thinkUntil_ = engine_.gameTime() + options_.thinkSeconds;
+  return true;
+}
+
+void AutoPlayer::Think() {
+  if (engine_.gameTime() < thinkUntil_ - 1e-9 || !planning_.valid()) return;
+  if (!options_.waitForPlans && planning_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  const auto waitStart = std::chrono::steady_clock::now();
+  plan_ = planning_.get();
+  planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
+  if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
+    exchangeTried_ = true;
+    PressButton(SceneObjectNames::ChangeAnimalButton);
+    phase_ = Phase::Press;
+    return;
+  }
+  targetX_ = plan_.x;
+  tapsLeft_ = plan_.taps;
+  phase_ = tapsLeft_ > 0 ? Phase::Tap : Phase::Touch;
 }
 
 void AutoPlayer::PressButton(const char* name) {
@@ -188,8 +214,34 @@ void AutoPlayer::TrackSettle(const AnimalGenerator& generator) {
   if (onSettled) onSettled(engine_.gameTime() - contactAt_);
 }
 
+bool AutoPlayer::HandleInterruptions() {
+  if (interruptionPressed_) {
+    Input::PointerUp(pressPoint_);
+    interruptionPressed_ = false;
+    return true;
+  }
+  // A full-screen ad is closed as a player would: with its close button, once it is offered.
+  // A rewarded video is never watched to its end.
+  if (GameObject* ad = GameObject::Find(engine::AdNetwork::kFullScreenObjectName); ad && ad->activeInHierarchy()) {
+    GameObject* close = GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+    if (close && close->activeInHierarchy()) {
+      PressButton(engine::AdNetwork::kCloseButtonObjectName);
+      interruptionPressed_ = true;
+    }
+    return true;
+  }
+  // The bot watches no video for a continue either: it gives up.
+  if (GameObject* offer = GameObject::Find(SceneObjectNames::ContinuePanel); offer && offer->activeInHierarchy()) {
+    PressButton(SceneObjectNames::ContinueGiveUpButton);
+    interruptionPressed_ = true;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::BeforeStep() {
   if (finished_) return;
+  if (HandleInterruptions()) return;
   AnimalGenerator* generator = Generator();
   if (!generator || !generator->gameDirector) return;
   switch (phase_) {
@@ -213,21 +265,16 @@ void AutoPlayer::BeforeStep() {
     case Phase::Aim: {
       GameObject* top = AnimalGenerator::TopAnimal();
       if (!top || !generator->canDrop) break;
-      const auto planStart = std::chrono::steady_clock::now();
-      plan_ = MakePlan(*generator);
-      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
-      GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
-      if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
-        exchangeTried_ = true;
-        PressButton(SceneObjectNames::ChangeAnimalButton);
-        phase_ = Phase::Press;
-        break;
-      }
-      targetX_ = plan_.x;
-      tapsLeft_ = plan_.taps;
-      phase_ = tapsLeft_ > 0 ? Phase::Tap : Phase::Touch;
+      const auto copyStart = std::chrono::steady_clock::now();
+      const bool started = StartPlan(*generator);
+      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - copyStart).count();
+      if (started) phase_ = Phase::Think;
       break;
     }
+    case Phase::Think:
+      if (!AnimalGenerator::TopAnimal() || !generator->canDrop) break;
+      Think();
+      break;
     case Phase::Tap:
       PressButton(SceneObjectNames::RotateButton2);
       phase_ = Phase::TapRelease;
