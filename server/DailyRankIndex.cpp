@@ -7,6 +7,15 @@ namespace critter_server {
 DailyRankIndex::DailyRankIndex(ScoreStore& store, ScoreBounds bounds)
     : store_(store), bounds_(bounds) {}
 
+void DailyRankIndex::Offer(std::int64_t day, ScoreMode mode, const std::string& zoid, int height, int count) {
+  Board(day, mode)->Offer(zoid, height, count);
+}
+
+DailyRankAnswer DailyRankIndex::Rank(std::int64_t day, ScoreMode mode, const std::string& zoid, int height,
+                                     int count) {
+  return Board(day, mode)->Rank(zoid, height, count);
+}
+
 std::shared_ptr<DailyRankBoard> DailyRankIndex::Board(std::int64_t day, ScoreMode mode) {
   const Key key{day, static_cast<int>(mode)};
   {

@@ -23,9 +23,9 @@ TransportLimits LimitsOf(const ServerConfig& config) {
 }  // namespace
 
 ScoreServer::ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreService::Clock clock,
-                         std::optional<TlsFiles> tls)
+                         std::optional<TlsFiles> tls, DailyRanks* ranks)
     : config_(config),
-      service_(config, store, std::move(clock)),
+      service_(config, store, std::move(clock), ranks),
       accessLog_(config.accessLog ? std::make_unique<AccessLog>(stderr) : nullptr),
       http_(std::make_unique<AsioHttpServer>(routes_, LimitsOf(config), accessLog_.get(), std::move(tls))) {
   InstallRoutes();

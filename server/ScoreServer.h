@@ -17,7 +17,7 @@ namespace critter_server {
 class ScoreServer {
  public:
   ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreService::Clock clock = nullptr,
-              std::optional<TlsFiles> tls = std::nullopt);
+              std::optional<TlsFiles> tls = std::nullopt, DailyRanks* ranks = nullptr);
   ~ScoreServer();
   ScoreServer(const ScoreServer&) = delete;
   ScoreServer& operator=(const ScoreServer&) = delete;

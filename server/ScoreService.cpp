@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 
 #include "server/FieldRules.h"
 #include "server/JsonFields.h"
 #include "server/ScoreRecord.h"
 #include "server/SessionToken.h"
+#include "server/http/ServiceUnavailable.h"
 #include "server/StrictJson.h"
 
 namespace critter_server {
@@ -34,17 +36,23 @@ std::optional<std::string> Single(const ScoreService::Params& params, const std:
 
 }  // namespace
 
-ScoreService::ScoreService(const ServerConfig& config, ScoreStore& store, Clock clock)
+ScoreService::ScoreService(const ServerConfig& config, ScoreStore& store, Clock clock, DailyRanks* ranks)
     : config_(config),
       store_(store),
       clock_(clock ? std::move(clock) : SystemClock),
       cipher_(config.scorePayloadKeyText),
       hasher_(config.passwordHashIterations),
-      ranks_(store, config.bounds) {
+      localRanks_(ranks ? nullptr : std::make_unique<DailyRankIndex>(store, config.bounds)),
+      ranks_(ranks ? *ranks : *localRanks_) {
   // Rebuild today's boards now rather than on the first query.
   const std::int64_t today = DayOf(clock_());
-  ranks_.Board(today, ScoreMode::Normal);
-  ranks_.Board(today, ScoreMode::Small);
+  try {
+    ranks_.Warm(today, ScoreMode::Normal);
+    ranks_.Warm(today, ScoreMode::Small);
+  } catch (const ServiceUnavailable& e) {
+    // The shared ranks are down: the routes that need them answer 503 until they are back.
+    std::fprintf(stderr, "critter-server: %s\n", e.what());
+  }
 }
 
 std::int64_t ScoreService::DayOf(std::int64_t unixSeconds) {
@@ -148,7 +156,7 @@ ServiceReply ScoreService::CreateUpdate(const std::string& authorization,
   entry.clientTime = record->datetimenow;
   entry.receivedAt = now;
   store_.RecordScore(entry);  // durable before the board or the client hears of it
-  ranks_.Board(entry.day, entry.mode)->Offer(entry.zoid, entry.height, entry.count);
+  ranks_.Offer(entry.day, entry.mode, entry.zoid, entry.height, entry.count);
   return ServiceReply{200, R"({"result":"ok"})", "application/json"};
 }
 
@@ -169,7 +177,7 @@ ServiceReply ScoreService::DailyRank(const Params& query) {
   if (!mode) return Error(400, "mode must be normal or small");
   if (!FieldRules::IsZoid(*zoid)) return Error(400, "zoid must be 1-64 letters or digits");
 
-  const DailyRankAnswer rank = ranks_.Board(DayOf(clock_()), *mode)->Rank(*zoid, *height, *count);
+  const DailyRankAnswer rank = ranks_.Rank(DayOf(clock_()), *mode, *zoid, *height, *count);
   const nlohmann::ordered_json reply{{"totalcount_heightscore", rank.totalcount_heightscore},
                                      {"totalcount_countscore", rank.totalcount_countscore},
                                      {"heightuserrank", rank.heightuserrank},

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "protocol/ScorePayloadCipher.h"
@@ -23,7 +24,8 @@ class ScoreService {
   using Params = std::multimap<std::string, std::string>;
   using Clock = std::function<std::int64_t()>;  // seconds since 1970-01-01 UTC
 
-  ScoreService(const ServerConfig& config, ScoreStore& store, Clock clock);
+  // Without ranks given, the daily ranks are kept in this process.
+  ScoreService(const ServerConfig& config, ScoreStore& store, Clock clock, DailyRanks* ranks = nullptr);
 
   ServiceReply Login(const Params& form);
   ServiceReply CreateUser(const std::string& jsonBody);
@@ -41,7 +43,8 @@ class ScoreService {
   Clock clock_;
   ScorePayloadCipher cipher_;
   PasswordHasher hasher_;
-  DailyRankIndex ranks_;
+  std::unique_ptr<DailyRankIndex> localRanks_;
+  DailyRanks& ranks_;
 };
 
 }  // namespace critter_server

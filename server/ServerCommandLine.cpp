@@ -6,6 +6,8 @@ namespace critter_server {
 namespace {
 
 constexpr std::string_view kSqliteScheme = "sqlite:";
+constexpr std::string_view kPostgresScheme = "postgresql://";
+constexpr std::string_view kRedisScheme = "redis://";
 
 std::optional<ServerCommandLine> Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
@@ -15,8 +17,8 @@ std::optional<ServerCommandLine> Fail(std::string* error, const std::string& why
 }  // namespace
 
 std::string ServerCommandLine::Usage() {
-  return "usage: critter-server --listen HOST:PORT --db sqlite:PATH [--tls-cert FILE --tls-key FILE]"
-         " [--config FILE]\n       critter-server --version";
+  return "usage: critter-server --listen HOST:PORT --db sqlite:PATH|postgresql://... [--ranks redis://HOST:PORT]"
+         " [--tls-cert FILE --tls-key FILE] [--config FILE]\n       critter-server --version";
 }
 
 std::optional<ServerCommandLine> ServerCommandLine::Parse(const std::vector<std::string>& args,
@@ -25,8 +27,8 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(const std::vector<std:
   std::map<std::string, std::string> values;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& flag = args[i];
-    if (flag != "--listen" && flag != "--db" && flag != "--tls-cert" && flag != "--tls-key" &&
-        flag != "--config") {
+    if (flag != "--listen" && flag != "--db" && flag != "--ranks" && flag != "--tls-cert" &&
+        flag != "--tls-key" && flag != "--config") {
       return Fail(error, "unknown argument " + flag);
     }
     if (i + 1 >= args.size()) return Fail(error, flag + " needs a value");
@@ -41,10 +43,22 @@ std::optional<ServerCommandLine> ServerCommandLine::Parse(const std::vector<std:
 
   if (!values.count("--db")) return Fail(error, "--db is required");
   const std::string& db = values["--db"];
-  if (db.rfind(kSqliteScheme, 0) != 0 || db.size() == kSqliteScheme.size()) {
-    return Fail(error, "--db wants sqlite:PATH (the only store built in)");
+  if (db.rfind(kPostgresScheme, 0) == 0) {
+    line.postgresUrl = db;
+  } else if (db.rfind(kSqliteScheme, 0) == 0 && db.size() > kSqliteScheme.size()) {
+    line.sqlitePath = db.substr(kSqliteScheme.size());
+  } else {
+    return Fail(error, "--db wants sqlite:PATH or postgresql://...");
   }
-  line.sqlitePath = db.substr(kSqliteScheme.size());
+
+  if (values.count("--ranks")) {
+    const std::string& ranks = values["--ranks"];
+    const auto address = ranks.rfind(kRedisScheme, 0) == 0
+                             ? ListenAddress::Parse(std::string_view(ranks).substr(kRedisScheme.size()))
+                             : std::nullopt;
+    if (!address || address->port == 0) return Fail(error, "--ranks wants redis://HOST:PORT");
+    line.ranks = *address;
+  }
 
   const bool hasCert = values.count("--tls-cert") != 0;
   const bool hasKey = values.count("--tls-key") != 0;

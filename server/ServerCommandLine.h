@@ -9,10 +9,13 @@
 
 namespace critter_server {
 
-// critter-server --listen HOST:PORT --db sqlite:PATH [--tls-cert F --tls-key F] [--config F]
+// critter-server --listen HOST:PORT --db sqlite:PATH|postgresql://... [--ranks redis://HOST:PORT]
+//   [--tls-cert F --tls-key F] [--config F]
 struct ServerCommandLine {
   ListenAddress listen;
-  std::string sqlitePath;
+  std::string sqlitePath;   // set for sqlite:PATH
+  std::string postgresUrl;  // set for postgresql://..., passed to libpq as it is
+  std::optional<ListenAddress> ranks;  // redis://HOST:PORT; without it ranks stay in process
   std::optional<TlsFiles> tls;
   std::string configPath;
 

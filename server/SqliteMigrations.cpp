@@ -95,6 +95,30 @@ const char* const kSteps[] = {
     CREATE INDEX daily_best_by_height ON daily_best(day, mode, height DESC, zoid);
     CREATE INDEX daily_best_by_count ON daily_best(day, mode, count DESC, zoid);
     )sql",
+    // 3: what players send from the title screen, and push messages with the installs that poll.
+    R"sql(
+    CREATE TABLE feedback (
+      id             INTEGER PRIMARY KEY,
+      received_at    INTEGER NOT NULL,
+      remote_address TEXT NOT NULL,
+      text           TEXT NOT NULL,
+      os             TEXT NOT NULL,
+      app_version    TEXT NOT NULL,
+      device         TEXT NOT NULL
+    );
+    CREATE TABLE push_installs (
+      id         INTEGER PRIMARY KEY,
+      token_hash BLOB NOT NULL UNIQUE,
+      created_at INTEGER NOT NULL,
+      acked_id   INTEGER NOT NULL
+    );
+    CREATE TABLE push_messages (
+      id        INTEGER PRIMARY KEY,
+      sender    TEXT NOT NULL,
+      text      TEXT NOT NULL,
+      queued_at INTEGER NOT NULL
+    );
+    )sql",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

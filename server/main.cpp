@@ -17,10 +17,13 @@
 #include "server/ServerConfig.h"
 #include "server/ServerInstallLayout.h"
 #include "server/SqliteScoreStore.h"
+#include "server/titleservices/TitleServices.h"
 #include "server/players/AdminCommand.h"
 #include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
+#include "server/postgres/PostgresScoreStore.h"
+#include "server/redis/RedisDailyRanks.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -47,6 +50,14 @@ void RaiseDescriptorLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
+}
+
+std::unique_ptr<critter_server::ScoreStore> OpenStore(const critter_server::ServerCommandLine& line) {
+  using namespace critter_server;
+  if (!line.postgresUrl.empty()) return std::make_unique<PostgresScoreStore>(line.postgresUrl);
+  const std::filesystem::path dbPath(line.sqlitePath);
+  if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
+  return std::make_unique<SqliteScoreStore>(line.sqlitePath);
 }
 
 }  // namespace
@@ -76,16 +87,31 @@ int main(int argc, char** argv) {
 
   try {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
-    const std::filesystem::path dbPath(line->sqlitePath);
-    if (dbPath.has_parent_path()) PrivateFiles::CreateFolders(dbPath.parent_path());
-    SqliteScoreStore store(line->sqlitePath);
-    SqlitePlayerStore playerStore(store.Database());
-    PlayerService players(config, playerStore, store);
-    ScoreServer server(config, store, nullptr, line->tls);
-    PlayerRoutes::Register(server.Routes(), players);
+    const std::unique_ptr<ScoreStore> store = OpenStore(*line);
+    std::unique_ptr<DailyRanks> ranks;
+    if (line->ranks) {
+      ranks = std::make_unique<RedisDailyRanks>(line->ranks->host, line->ranks->port, *store, config.bounds);
+    } else if (!line->postgresUrl.empty()) {
+      std::fprintf(stderr, "critter-server: daily ranks are kept in this process; run one instance only, "
+                           "or give --ranks redis://HOST:PORT\n");
+    }
+    ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
+    std::unique_ptr<SqlitePlayerStore> playerStore;
+    std::unique_ptr<PlayerService> players;
+    std::unique_ptr<TitleServices> titleServices;
+    if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) {
+      playerStore = std::make_unique<SqlitePlayerStore>(sqlite->Database());
+      players = std::make_unique<PlayerService>(config, *playerStore, *store);
+      titleServices = std::make_unique<TitleServices>(TitleServiceConfig::LoadFile(line->configPath), sqlite->Database());
+      titleServices->Install(server.Routes());
+      PlayerRoutes::Register(server.Routes(), *players);
+    } else {
+      std::fprintf(stderr, "critter-server: the player and title services (/player, /leaderboards, ads, push)"
+                           " run with a sqlite store only\n");
+    }
     server.Bind(line->listen);
 
-    std::thread waiter([&server, stopSignals] {
+    std::thread waiter([&server, &titleServices, stopSignals] {
       for (;;) {
         int signal = 0;
         sigwait(&stopSignals, &signal);
@@ -98,6 +124,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
         }
       }
+      if (titleServices) titleServices->Stop();
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());

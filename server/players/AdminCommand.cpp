@@ -9,6 +9,8 @@
 #include "server/SqliteDatabase.h"
 #include "server/players/PlayerFieldRules.h"
 #include "server/players/SqlitePlayerStore.h"
+#include "server/titleservices/TitleServiceStore.h"
+#include "server/titleservices/TitleServicesAdmin.h"
 
 namespace critter_server {
 namespace {
@@ -41,7 +43,7 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args, std::strin
     invocation.sqlitePath = url.substr(kSqliteScheme.size());
   }
   if (invocation.sqlitePath.empty()) *error = "--db is required";
-  if (invocation.words.empty()) *error = "say what to do: title-data or user-data";
+  if (invocation.words.empty()) *error = "say what to do: title-data, user-data, feedback or push";
   if (!error->empty()) return std::nullopt;
   return invocation;
 }
@@ -117,7 +119,7 @@ int UserData(PlayerStore& store, const std::vector<std::string>& w, std::ostream
 std::string AdminCommand::Usage() {
   return "usage: critter-server admin --db sqlite:PATH title-data list | title-data set KEY VALUE |"
          " title-data delete KEY | user-data list PLAYER_ID | user-data set PLAYER_ID KEY VALUE |"
-         " user-data delete PLAYER_ID KEY";
+         " user-data delete PLAYER_ID KEY | feedback list | push send TEXT";
 }
 
 int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -128,7 +130,8 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     return kUsageError;
   }
   const std::string& what = invocation->words[0];
-  if (what != "title-data" && what != "user-data") {
+  const bool titleServices = TitleServicesAdmin::Handles(invocation->words);
+  if (what != "title-data" && what != "user-data" && !titleServices) {
     err << "critter-server admin: unknown command " << what << "\n" << Usage() << "\n";
     return kUsageError;
   }
@@ -138,6 +141,10 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     return kFailed;
   }
   try {
+    if (titleServices) {
+      TitleServiceStore store(SqliteDatabase::Open(invocation->sqlitePath, 1));
+      return TitleServicesAdmin::Run(store, invocation->words, out, err);
+    }
     SqlitePlayerStore store(SqliteDatabase::Open(invocation->sqlitePath, 1));
     return what == "title-data" ? TitleData(store, invocation->words, out, err)
                                 : UserData(store, invocation->words, out, err);

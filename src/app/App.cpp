@@ -34,11 +34,22 @@
 #include "engine/draw/WorldDrawBuilder.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
+#include "engine/services/PushNotifications.h"
+#include "engine/services/TrackingAuthorization.h"
+#include "platform/services/CritterPushClient.h"
+#include "platform/services/SimulatedTrackingPrompt.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/PlayerService.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/DesktopReviewFlow.h"
+#include "platform/services/DesktopShareSheet.h"
+#include "platform/services/FrameCaptureService.h"
+#include "platform/services/GifClipRecorder.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/services/ReviewFlow.h"
+#include "engine/services/ShareSheet.h"
 #include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -93,6 +104,7 @@ bool App::OpenSettings() {
     return false;
   }
   engine::SettingsStore::SetInstance(engine::SettingsStore::Open(dataDir_));
+  engine::Application::SetPersistentDataPath(dataDir_);
   SaveFailureNotice::Install();
   return true;
 }
@@ -206,6 +218,7 @@ void App::StepFrame() {
   if (panelOpener_) panelOpener_->BeforeStep();
   if (autoPlayer_) TapTitlePlayButton();
   if (autoPlayer_) autoPlayer_->BeforeStep();
+  if (push_) push_->Tick(engine_->realTime());
   engine_->Step();
   if (autoPlayer_) autoPlayer_->AfterStep();
   if (recorder_) recorder_->AfterStep(*engine_);
@@ -220,9 +233,11 @@ bool App::ShouldStop() const {
 int App::RunHeadless() {
   audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(false);
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t frame = 1; !ShouldStop(); ++frame) {
     StepFrame();
+    frameCapture_->AfterHeadlessStep();
     // Network answers take real time; a paced run gives them the time its game time claims.
     if (options_.realtime) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -232,18 +247,54 @@ int App::RunHeadless() {
   return 0;
 }
 
+void App::StartCaptureServices(bool withClipboard) {
+  platform::GifClipRecorder::Options clipOptions;
+  clipOptions.finishOnStop = options_.headless;
+  clips_ = std::make_unique<platform::GifClipRecorder>(dataDir_, clipOptions);
+  platform::DesktopShareSheet::ClipboardWriter clipboard;
+  if (withClipboard) clipboard = platform::DesktopShareSheet::SdlClipboard();
+  shareSheet_ = std::make_unique<platform::DesktopShareSheet>(std::string{}, std::move(clipboard));
+  reviewFlow_ = std::make_unique<platform::DesktopReviewFlow>(
+      engine::BuildConfig::Instance().GetString("storePageUrlAndroid", ""));
+  frameCapture_ = std::make_unique<platform::FrameCaptureService>(clips_.get(), &App::BuildFrame,
+                                                                  options_.renderScale > 0 ? options_.renderScale : 1.0f);
+  engine::ClipRecorder::SetCurrent(clips_.get());
+  engine::ShareSheet::SetCurrent(shareSheet_.get());
+  engine::ReviewFlow::SetCurrent(reviewFlow_.get());
+}
+
 void App::StartServices() {
   platform::CurlHttpClient::Options http;
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
   engine::HttpClient::SetDefault(http_.get());
+
+  const engine::BuildConfig& config = engine::BuildConfig::Instance();
+  platform::CritterPushClient::Options push;
+  push.baseUrl = config.GetString("pushServiceUrl", config.GetString("scoreServerBaseUrl", ""));
+  push.installFile = std::filesystem::path(dataDir_) / "push-install.json";
+  push_ = std::make_unique<platform::CritterPushClient>(*http_, push);
+  engine::PushNotifications::SetCurrent(push_.get());
+  tracking_ = std::make_unique<platform::SimulatedTrackingPrompt>();
+  engine::TrackingAuthorization::SetCurrent(tracking_.get());
   playerService_ = std::make_unique<platform::CritterPlayerService>(platform::CritterPlayerService::OptionsFromBuildConfig());
   engine::PlayerService::SetDefault(playerService_.get());
 }
 
 void App::StopServices() {
+  engine::ClipRecorder::SetCurrent(nullptr);
+  engine::ShareSheet::SetCurrent(nullptr);
+  engine::ReviewFlow::SetCurrent(nullptr);
+  frameCapture_.reset();
+  reviewFlow_.reset();
+  shareSheet_.reset();
+  clips_.reset();
   // Results sent just before quitting still get a few seconds to arrive.
   if (http_) http_->Shutdown(kQuitGraceSeconds);
+  engine::PushNotifications::SetCurrent(nullptr);
+  engine::TrackingAuthorization::SetCurrent(nullptr);
+  push_.reset();
+  tracking_.reset();
   engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
@@ -261,6 +312,7 @@ int App::RunWindowed() {
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
+  StartCaptureServices(true);
   window.onPause = [this](bool paused) {
     engine_->SetPaused(paused);
     if (paused) engine::SettingsStore::Instance().Save();
@@ -282,6 +334,7 @@ int App::RunWindowed() {
       owed -= engine::Time::kFixedStep;
     } while (owed >= engine::Time::kFixedStep && !ShouldStop());
     window.Draw(BuildFrame());
+    frameCapture_->AfterWindowDraw(window.renderer());
     window.Present();
   }
   if (!options_.screenshotFile.empty()) {

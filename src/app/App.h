@@ -15,12 +15,23 @@ class InputRecorder;
 class InputReplayer;
 class PanelOpener;
 
+namespace platform {
+class DesktopReviewFlow;
+class DesktopShareSheet;
+class FrameCaptureService;
+class GifClipRecorder;
+}
+
 namespace engine {
 class AudioBackend;
 class Engine;
 class HttpClient;
 class PlayerService;
 }
+namespace platform {
+class CritterPushClient;
+class SimulatedTrackingPrompt;
+}  // namespace platform
 
 // Wires a platform to the engine: configuration, device profile, stored settings, scenes, the
 // frame loop, and what happens at exit (saving, the state dump, the screenshot).
@@ -42,6 +53,7 @@ class App {
   // Writes the outputs asked for and shuts down; false when an output could not be written.
   bool Finish();
   void StartServices();
+  void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
   bool LoadReplay();
@@ -64,8 +76,14 @@ class App {
   static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::CritterPushClient> push_;
+  std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;
   std::unique_ptr<engine::AudioBackend> audio_;
+  std::unique_ptr<platform::GifClipRecorder> clips_;
+  std::unique_ptr<platform::DesktopShareSheet> shareSheet_;
+  std::unique_ptr<platform::DesktopReviewFlow> reviewFlow_;
+  std::unique_ptr<platform::FrameCaptureService> frameCapture_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;

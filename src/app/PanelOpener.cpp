@@ -13,6 +13,11 @@
 const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
   static const std::vector<Entry> table = {
       {"leaderboard", "TitleScene", SceneObjectNames::LeaderboardButton},
+      {"news", "TitleScene", SceneObjectNames::NewsButton},
+      {"feedback", "TitleScene", SceneObjectNames::FeedbackButton},
+      {"consent", "TitleScene", SceneObjectNames::ConsentButton, SceneObjectNames::NewsButton},
+      // The small clip preview shows once a game has ended; a tap on it opens the large one.
+      {"clip-preview", "GameScene", SceneObjectNames::ClipPreviewImage, nullptr, kWholeGameSeconds},
   };
   return table;
 }
@@ -32,27 +37,40 @@ std::string PanelOpener::Names() {
 
 PanelOpener::PanelOpener(engine::Engine& engine, const Entry& entry) : engine_(engine), entry_(entry) {}
 
-bool PanelOpener::ButtonReady() const {
+bool PanelOpener::ButtonReady(const char* name) const {
   if (engine::SceneManager::ActiveSceneName() != entry_.scene || engine::SceneFader::IsFading()) return false;
   // The scene's components have started once a frame of it has run.
   if (engine_.frameCount() < 2) return false;
-  engine::GameObject* button = engine::GameObject::Find(entry_.button);
+  engine::GameObject* button = engine::GameObject::Find(name);
   return button && button->activeInHierarchy() && button->GetComponent<engine::RectTransform>();
 }
 
 void PanelOpener::BeforeStep() {
   if (pressed_ || gaveUp_) return;
-  if (!ButtonReady()) {
-    if (engine_.gameTime() > kGiveUpSeconds) {
+  const bool firstDue = entry_.first && !firstPressed_;
+  // The second button sits on a card that grows open; tap it once the card is at full size.
+  if (!firstDue && entry_.first && engine_.gameTime() < firstPressedAt_ + kCardOpenSeconds) return;
+  const char* next = firstDue ? entry_.first : entry_.button;
+  if (!ButtonReady(next)) {
+    if (engine_.gameTime() > entry_.giveUpSeconds) {
       gaveUp_ = true;
-      std::cerr << "critterstack: --open " << entry_.panel << ": no button \"" << entry_.button << "\" in "
+      std::cerr << "critterstack: --open " << entry_.panel << ": no button \"" << next << "\" in "
                 << entry_.scene << '\n';
     }
     return;
   }
-  const engine::Rect r = engine::GameObject::Find(entry_.button)->GetComponent<engine::RectTransform>()->ScreenRect();
+  Tap(next);
+  if (firstDue) {
+    firstPressed_ = true;
+    firstPressedAt_ = engine_.gameTime();
+  } else {
+    pressed_ = true;
+  }
+}
+
+void PanelOpener::Tap(const char* name) {
+  const engine::Rect r = engine::GameObject::Find(name)->GetComponent<engine::RectTransform>()->ScreenRect();
   const engine::Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
   engine::Input::PointerDown(centre);
   engine::Input::PointerUp(centre);
-  pressed_ = true;
 }

@@ -16,6 +16,8 @@ class KbCommonAction : public engine::Component {
   GroundMode groundMode = GroundMode::Normal;
   bool isInitializeAdmob = false;
   bool showingAutoRewardMenu = false;
+  // The tracking-consent explanation has opened by itself in this run (it does so at most once).
+  bool attExplanationShown = false;
 
   static KbCommonAction* Instance();
 

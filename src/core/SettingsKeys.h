@@ -76,6 +76,9 @@ inline constexpr SettingKey<bool> latestVersionJsonSetting{"latestVersionJsonSet
 inline constexpr SettingKey<int32_t> news{"news", 0};  // written only
 inline constexpr SettingKey<int32_t> FirebaseLaunch{"FirebaseLaunch", 0};
 inline constexpr SettingKey<const char*> FirebaseToken{"FirebaseToken", ""};  // written only
+// The player's answer to the tracking prompt of iPhone profiles (0 not asked, 2 denied, 3 allowed);
+// kept by the desktop binding of that prompt, which spells it itself (platforms sit below the game).
+inline constexpr SettingKey<int32_t> trackingAuthorizationStatus{"trackingAuthorizationStatus", 0};
 
 }  // namespace SettingsKeys
 

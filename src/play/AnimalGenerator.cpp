@@ -31,6 +31,9 @@
 #include "play/CameraController.h"
 #include "play/GameDirector.h"
 #include "play/TowerMeasure.h"
+#include "engine/device/Device.h"
+#include "engine/services/ClipRecorder.h"
+#include "share/ClipRecordingPlan.h"
 #include "ranking/KbDailyRankText.h"
 #include "ranking/KbScoreServerManager.h"
 #include "ranking/ScoreSenderObject.h"
@@ -146,9 +149,23 @@ void AnimalGenerator::StartGameAction() {
   Invoke(&AnimalGenerator::PublishCloud, kFirstCloudDelay);
   Invoke(&AnimalGenerator::EnabledToDrop, kFirstDropDelay);
   if (auto* animation = AnimationOf(ChangeAnimalButton)) animation->Play();
+  Invoke(&AnimalGenerator::StartClipRecording, kClipStartDelay);
 }
 
 void AnimalGenerator::EnabledToDrop() { canDrop = true; }
+
+void AnimalGenerator::StartClipRecording() {
+  if (auto settings = ClipRecordingPlan::ForPlatform(engine::Device::Current().platform())) {
+    engine::ClipRecorder::Current().StartRecording(*settings);
+  }
+  CaptureClipFrame();
+}
+
+void AnimalGenerator::CaptureClipFrame() {
+  engine::ClipCaptureSettings settings;
+  settings.overflow = engine::ClipOverflow::Timelapse;
+  engine::ClipRecorder::Current().CaptureFrame(settings);
+}
 
 bool AnimalGenerator::IsPointerOverUIObject() {
   return engine::EventSystem::IsPointerOverUI(engine::Input::mousePosition());
@@ -186,6 +203,7 @@ float AnimalGenerator::SpawnHeightFor(int number) {
 
 void AnimalGenerator::PublishCloud() {
   if (gameDirector->isGameEnded || isPublishing || tmpGameStop) return;
+  CaptureClipFrame();
   isPublishing = true;
 
   AnimalChoiceContext context;
@@ -221,6 +239,7 @@ void AnimalGenerator::PublishTopAnimal() {
   animal->AddComponent<AnimalController>();
   if (auto* renderer = animal->GetComponent<engine::SpriteRenderer>()) renderer->sortingOrder = 1;
   if (auto* body = animal->GetComponent<engine::Rigidbody2D>()) body->SetSharedMaterial(animalMaterial);
+  Invoke(&AnimalGenerator::CaptureClipFrame, kPlacedFrameDelay);
   isChangeAnimalTurn = false;
   gameDirector->RenewAnimalNameText2(name);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "ranking/KbDailyRankReceiver.h"
+#include "share/ShareResultSource.h"
 
 namespace engine {
 class GameObject;
@@ -19,7 +20,7 @@ class GameDirector;
 // The tower play of one game: choosing and placing the waiting animal, the finger that moves and
 // drops it, waiting for the tower to rest, measuring it, the rotate and exchange controls, and
 // the player's daily rank beside the score.
-class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
+class AnimalGenerator : public engine::Component, public KbDailyRankReceiver, public ShareResultSource {
  public:
   // Reach of the line probe from its start at x = -5: wide enough for the whole play field.
   static constexpr float kProbeStartX = -5.0f;
@@ -34,6 +35,8 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
   static constexpr float kSpinSeconds = 3.5f;
   static constexpr float kPulseScale = 1.1f;
   static constexpr float kPulseSeconds = 0.25f;
+  static constexpr float kClipStartDelay = 0.2f;
+  static constexpr float kPlacedFrameDelay = 0.7f;
 
   int animalNumber = 0;
   std::vector<engine::Ref<engine::GameObject>> createdAnimals;
@@ -79,6 +82,8 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
   void SetGround();
   void StartGameAction();
   void EnabledToDrop();
+  void StartClipRecording();
+  void CaptureClipFrame();
 
   void PublishCloud();
   void PublishTopAnimal();
@@ -100,6 +105,8 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver {
   bool IsPointerOverUIObject();
 
   void InputDailyRank(ScoreDailyRank dailyRank) override;
+  int ShareCount() const override { return score; }
+  float ShareHeightMetres() const override { return scoreHeight; }
 
   // The line probe shared by the spawn height and the tower measurement.
   static bool ProbeHitsTower(float y);

@@ -28,6 +28,20 @@
 #include "ranking/PlayfabManager.h"
 #include "ranking/ScoreSenderObject.h"
 #include "records/AnimalNameCatalogue.h"
+#include "records/MetreText.h"
+#include "engine/core/Application.h"
+#include "engine/device/ScreenCapture.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/services/ClipRecorder.h"
+#include "engine/services/Log.h"
+#include "engine/services/ReviewFlow.h"
+#include "engine/services/ShareSheet.h"
+#include "engine/ui/ClipPlayer.h"
+#include "share/ShareNote.h"
+#include "share/ShareTexts.h"
+
+#include <filesystem>
+#include <memory>
 #include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
@@ -167,7 +181,11 @@ void GameDirector::RunGameOverAction() {
     if (animalGenerator->CountScoreText) animalGenerator->CountScoreText->SetActive(false);
     if (animalGenerator->HeightLabel) animalGenerator->HeightLabel->SetActive(false);
   }
+  CaptureClipFrame();
+  Invoke(&GameDirector::CaptureClipFrame, kClipSecondFrameDelay);
+  Invoke(&GameDirector::StopClip, kStopClipDelay);
   CountFinishedGame();
+  if (reviewDue) AskForReview();
 }
 
 void GameDirector::CountFinishedGame() {
@@ -179,6 +197,110 @@ void GameDirector::CountFinishedGame() {
   const int b = ReadSetting(SettingsKeys::CountRateAlert);
   WriteSetting(SettingsKeys::CountRateAlert, Incremented(b));
   reviewDue = b == 5 || b == 50 || b == 150 || b == 300;
+}
+
+void GameDirector::AskForReview() {
+  switch (engine::Device::Current().platform()) {
+    case engine::RuntimePlatform::IPhonePlayer: StartCoroutine(ShowRequestReviewAlert()); break;
+    case engine::RuntimePlatform::Android: Invoke(&GameDirector::CallShowAndroidReview, kAndroidReviewDelay); break;
+    default: break;
+  }
+}
+
+engine::Routine GameDirector::ShowRequestReviewAlert() { co_await engine::WaitForSeconds{kIosReviewWait}; }
+
+void GameDirector::CallShowAndroidReview() { StartCoroutine(ShowAndroidReviewCoroutine()); }
+
+engine::Routine GameDirector::ShowAndroidReviewCoroutine() {
+  struct Step {
+    bool done = false;
+    std::string error;
+    std::shared_ptr<engine::ReviewFlow::Ticket> ticket;
+  };
+  auto request = std::make_shared<Step>();
+  engine::ReviewFlow::Current().RequestReview([request](std::shared_ptr<engine::ReviewFlow::Ticket> ticket,
+                                                        const std::string& error) {
+    request->ticket = std::move(ticket);
+    request->error = error;
+    request->done = true;
+  });
+  while (!request->done) co_await engine::NextFrame{};
+  if (!request->error.empty() || !request->ticket) {
+    engine::Log::Error("requestFlowOperation.Error: " + request->error);
+    co_return;
+  }
+  auto launch = std::make_shared<Step>();
+  engine::ReviewFlow::Current().LaunchReview(request->ticket, [launch](const std::string& error) {
+    launch->error = error;
+    launch->done = true;
+  });
+  while (!launch->done) co_await engine::NextFrame{};
+  if (!launch->error.empty()) engine::Log::Error("launchFlowOperation.Error: " + launch->error);
+}
+
+void GameDirector::CaptureClipFrame() { engine::ClipRecorder::Current().CaptureFrame(true); }
+
+void GameDirector::StopClip() {
+  CaptureClipFrame();
+  Invoke(&GameDirector::StopClipRecording, kStopRecordingDelay);
+}
+
+void GameDirector::StopClipRecording() {
+  engine::ClipRecorder::Current().StopRecording();
+  const int w = engine::Screen::width(), h = engine::Screen::height();
+  const float r = w == 0 || h == 0 ? 1.0f : static_cast<float>(h) / static_cast<float>(w);
+  if (clipPreviewObject) {
+    clipPreviewObject->SetActive(true);
+    Tween::Scale(clipPreviewObject->transform(), engine::Vec3{1, r, 1}, kPreviewScaleSeconds);
+    const auto platform = engine::Device::Current().platform();
+    auto* player = clipPreviewObject->GetComponent<engine::ClipPlayer>();
+    if (player && platform != engine::RuntimePlatform::OtherPlatform) player->Play();
+  }
+  if (clipPreviewObjectOutline) {
+    clipPreviewObjectOutline->SetActive(true);
+    Tween::Scale(clipPreviewObjectOutline->transform(), engine::Vec3{1.1f, r + 0.1f, 1}, kPreviewScaleSeconds);
+  }
+}
+
+std::string GameDirector::imagePath() const {
+  return (std::filesystem::path(engine::Application::persistentDataPath()) / kShareImageName).string();
+}
+
+void GameDirector::ShareButtonPressed() {
+  KbCommonAction::Instance()->ButtonPressedHaptic();
+  StartCoroutine(ShareAction());
+}
+
+void GameDirector::SetShareHiddenObjectsActive(bool active) {
+  for (GameObject* object : {endMenu.get(), endScorePanel.get(), endBestPanel.get(), backButton.get()}) {
+    if (object) object->SetActive(active);
+  }
+}
+
+engine::Routine GameDirector::ShareAction() {
+  SetShareHiddenObjectsActive(false);
+  engine::ScreenCapture::CaptureScreenshot(kShareImageName);
+  co_await engine::WaitForSeconds{kShareCaptureWait};
+  SetShareHiddenObjectsActive(true);
+  const int score = animalGenerator ? animalGenerator->score : 0;
+  const engine::BuildConfig& config = engine::BuildConfig::Instance();
+  engine::ShareRequest request;
+  request.text = ShareTexts::ScreenshotText(score, IsJapanese(), config.GetString("shareLinkIos"),
+                                            config.GetString("shareLinkAndroid"));
+  request.filePath = imagePath();
+  engine::Ref<ShareNote> note = shareNote;
+  engine::ShareSheet::Current().Share(request, [note](const engine::ShareOutcome& outcome) {
+    if (note) note->Show(outcome);
+  });
+}
+
+void GameDirector::WriteReview() {
+  const engine::BuildConfig& config = engine::BuildConfig::Instance();
+  switch (engine::Device::Current().platform()) {
+    case engine::RuntimePlatform::IPhonePlayer: engine::Application::OpenURL(config.GetString("storePageUrlIos")); break;
+    case engine::RuntimePlatform::Android: engine::Application::OpenURL(config.GetString("storePageUrlAndroid")); break;
+    default: break;
+  }
 }
 
 void GameDirector::ShowEndMenu() {
@@ -294,11 +416,7 @@ std::string GameDirector::CountResultText(int count, bool japanese) {
   return std::to_string(count) + (japanese ? " 匹" : "");
 }
 
-std::string GameDirector::HeightResultText(float metres) {
-  char buffer[32];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, metres, std::chars_format::general, 7);
-  return std::string(buffer, result.ptr) + " m";
-}
+std::string GameDirector::HeightResultText(float metres) { return MetreText::Number(metres) + " m"; }
 
 void GameDirector::InputResultLabels() {
   const RecordKeys& keys = KeysOfCurrentMode();
@@ -337,6 +455,7 @@ bool GameDirector::IsJapanese() { return engine::Device::Current().IsJapanese();
 
 void GameDirector::RenewAnimalNameText2(const std::string& name) {
   if (animalNameText) animalNameText->text = AnimalNameCatalogue::DisplayName(name, IsJapanese());
+  CaptureClipFrame();
 }
 
 bool GameDirector::UsesLongTapRotate() const {

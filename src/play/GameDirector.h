@@ -14,6 +14,7 @@ class Text;
 }  // namespace engine
 
 class AnimalGenerator;
+class ShareNote;
 class PlayfabLeaderboardManager;
 
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
@@ -80,6 +81,22 @@ class GameDirector : public engine::Component {
   bool interstitialDue = false;
   bool reviewDue = false;
 
+  // Clip, share and review.
+  static constexpr float kClipSecondFrameDelay = 0.4f;
+  static constexpr float kStopClipDelay = 0.6f;
+  static constexpr float kStopRecordingDelay = 0.1f;
+  static constexpr float kPreviewScaleSeconds = 0.1f;
+  static constexpr float kShareCaptureWait = 0.5f;
+  static constexpr float kAndroidReviewDelay = 0.5f;
+  static constexpr float kIosReviewWait = 0.15f;
+  static constexpr const char* kShareImageName = "image.png";
+  engine::Ref<engine::GameObject> clipPreviewObject;
+  engine::Ref<engine::GameObject> clipPreviewObjectOutline;
+  engine::Ref<engine::GameObject> endMenu;
+  engine::Ref<engine::GameObject> endScorePanel;
+  engine::Ref<engine::GameObject> endBestPanel;
+  engine::Ref<ShareNote> shareNote;
+
   void Start() override;
   void Update() override;
 
@@ -100,6 +117,18 @@ class GameDirector : public engine::Component {
   void SendScore(int height, int countscore);
   void InputDailyRankResutl(ScoreDailyRank dailyRank);
 
+  void CaptureClipFrame();
+  void StopClip();
+  void StopClipRecording();
+  void ShareButtonPressed();
+  engine::Routine ShareAction();
+  void WriteReview();
+  engine::Routine ShowRequestReviewAlert();
+  void CallShowAndroidReview();
+  engine::Routine ShowAndroidReviewCoroutine();
+  // The screenshot file that a share sends.
+  std::string imagePath() const;
+
   void BackTitle();
   // The end menu's leaderboard button.
   void ShowLeaderboardButtonPressed();
@@ -118,4 +147,6 @@ class GameDirector : public engine::Component {
 
   void SaveRecords(int gameScore, const RecordKeys& keys);
   void CountFinishedGame();
+  void AskForReview();
+  void SetShareHiddenObjectsActive(bool active);
 };

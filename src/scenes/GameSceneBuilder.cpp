@@ -29,6 +29,9 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "engine/ui/ClipPlayer.h"
+#include "share/KbClipManager.h"
+#include "share/ShareNote.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SceneObjectNames.h"
@@ -238,6 +241,9 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
        &director->RecordHeightText, &director->dailyHeightRankResultText},
   };
   const float w = L::kResultColumnWidth;
+  // The best of the ground mode, as one group the share screenshot can leave out.
+  GameObject* bestPanel = &UiFactory::CreateStretched(cardObject, SceneObjectNames::EndBestPanel)->gameObject();
+  director->endBestPanel = bestPanel;
   for (const Column& c : columns) {
     const std::string key = c.key;
     LocalizeUI::AttachText(CardText(cardObject, key + "Caption", c.x, L::kResultCaptionY, w, UiStyle::kBodySize,
@@ -245,10 +251,10 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
              c.captionJa, c.captionEn);
     *c.result = CardText(cardObject, "Result" + key + "Text", c.x, L::kResultValueY, w, L::kResultValueSize,
                          UiStyle::kPrimary, true);
-    LocalizeUI::AttachText(CardText(cardObject, key + "BestCaption", c.x, L::kResultBestCaptionY, w, UiStyle::kSmallSize,
+    LocalizeUI::AttachText(CardText(bestPanel, key + "BestCaption", c.x, L::kResultBestCaptionY, w, UiStyle::kSmallSize,
                       UiStyle::kTextMuted, true),
              "ベスト", "Best");
-    *c.record = CardText(cardObject, "Record" + key + "Text", c.x, L::kResultBestY, w, L::kResultBestSize,
+    *c.record = CardText(bestPanel, "Record" + key + "Text", c.x, L::kResultBestY, w, L::kResultBestSize,
                          UiStyle::kText, true);
     *c.rank = CardText(cardObject, "DailyRank" + key + "ResultText", c.x, L::kResultRankY, w, L::kResultRankSize,
                        UiStyle::kSecondary, true);
@@ -267,13 +273,93 @@ GameObject* BuildResultCard(GameObject* canvas, GameDirector* director) {
   return cardObject;
 }
 
-void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* rotateTap, engine::Button* rotateHold) {
+// The small preview: a frame and the clip, both hidden until the recording stops; a tap opens the
+// large preview.
+void BuildClipPreview(GameObject* endMenu, GameDirector* director, KbClipManager* clips) {
+  const Vec2 square{L::kClipPreviewSide, L::kClipPreviewSide};
+  const float tallest = L::kClipPreviewSide * 2.4f;
+  engine::Button* preview = UiFactory::CreateButton(endMenu, SceneObjectNames::ClipPreview, "",
+                                                    {kBottomRight, L::kClipPreviewPos, {square.x * 1.1f, tallest}}, kClear);
+  preview->onClick.AddListener([clips] { clips->ShowClip(); });
+  engine::Image* outline = UiFactory::CreateImage(&preview->gameObject(), SceneObjectNames::ClipPreviewOutline, {kCentre, {0, 0}, square},
+                                                  Color::White(), L::kClipOutlineRadius);
+  outline->raycastTarget = false;
+  outline->gameObject().SetActive(false);
+  auto* player = UiFactory::CreateElement(&preview->gameObject(), SceneObjectNames::ClipPreviewImage, {kCentre, {0, 0}, square})
+                     ->gameObject().AddComponent<engine::ClipPlayer>();
+  player->raycastTarget = false;
+  player->gameObject().SetActive(false);
+  director->clipPreviewObject = &player->gameObject();
+  director->clipPreviewObjectOutline = &outline->gameObject();
+}
+
+// The large preview popup on a canvas of its own, over everything else of the game, and the
+// note that tells where a shared file went.
+void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) {
+  GameObject* canvas = UiFactory::CreateCanvas(scene, "ClipCanvas", L::kClipCanvasOrder);
+  GameObject* popup = &UiFactory::CreateStretched(canvas, SceneObjectNames::ClipObjects)->gameObject();
+  UiFactory::CreateBackdrop(popup, "ClipBackdrop");
+  // A white frame that the clip fills but for a thin edge; both take the screen's shape together.
+  engine::Image* frame = UiFactory::CreateImage(popup, SceneObjectNames::ClipPreviewLarge,
+                                                {kCentre, L::kClipPopupPreviewPos, {L::kClipPopupSide, L::kClipPopupSide}},
+                                                Color::White(), L::kClipOutlineRadius);
+  frame->raycastTarget = false;
+  engine::RectTransform* inset = UiFactory::CreateStretched(&frame->gameObject(), "ClipPreviewLargeImage");
+  inset->sizeDelta = {-2 * L::kClipPopupEdge, -2 * L::kClipPopupEdge};
+  auto* player = inset->gameObject().AddComponent<engine::ClipPlayer>();
+  player->raycastTarget = false;
+  engine::Button* share = UiFactory::CreateButton(popup, SceneObjectNames::ShareClipButton, "",
+                                                  {kCentre, L::kClipShareButtonPos, L::kClipShareButtonSize});
+  LocalizeUI::AttachText(CaptionOf(share), "シェアする", "Share");
+  share->onClick.AddListener([clips] { clips->ClipShare(); });
+  engine::Button* close = UiFactory::CreateButton(popup, SceneObjectNames::CloseClipButton, "",
+                                                  {kCentre, L::kClipCloseButtonPos, L::kClipCloseButtonSize},
+                                                  UiStyle::kSecondary);
+  LocalizeUI::AttachText(CaptionOf(close), "とじる", "Close");
+  close->onClick.AddListener([clips] { clips->CloseClip(); });
+  popup->SetActive(false);
+  clips->clipObjects = popup;
+  clips->previewObject = &frame->gameObject();
+  clips->shareClipButton = &share->gameObject();
+
+  engine::Image* note = UiFactory::CreateImage(canvas, SceneObjectNames::ShareNote, {kTopCentre, L::kShareNotePos, L::kShareNoteSize},
+                                               UiStyle::kBackdrop, UiStyle::kPanelRadius);
+  note->raycastTarget = false;
+  engine::Text* noteText = UiFactory::CreateText(&note->gameObject(), "ShareNoteText", "",
+                                                 {kCentre, {0, 0}, L::kShareNoteSize - Vec2{24, 12}}, L::kShareNoteFontSize);
+  noteText->color = UiStyle::kTextOnButton;
+  auto* noteComponent = note->gameObject().AddComponent<ShareNote>();
+  noteComponent->label = noteText;
+  note->gameObject().SetActive(false);
+  director->shareNote = noteComponent;
+}
+
+// Share and review buttons ride under the result card, so they come and go with it.
+void BuildShareButtons(GameObject* card, GameDirector* director) {
+  engine::Button* share = UiFactory::CreateButton(card, SceneObjectNames::ShareButton, "", {kTopCentre, L::kShareButtonPos, L::kCardButtonSize},
+                                                  UiStyle::kPositive);
+  LocalizeUI::AttachText(CaptionOf(share), "シェア", "Share");
+  share->onClick.AddListener([director] { director->ShareButtonPressed(); });
+  engine::Button* review = UiFactory::CreateButton(card, SceneObjectNames::ReviewButton, "", {kTopCentre, L::kReviewButtonPos, L::kCardButtonSize},
+                                                   UiStyle::kSecondary);
+  LocalizeUI::AttachText(CaptionOf(review), "レビュー", "Review");
+  review->onClick.AddListener([director] { director->WriteReview(); });
+}
+
+void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* clips, engine::Button* rotateTap,
+                  engine::Button* rotateHold) {
   AddLeaveAnimation(rotateTap->gameObject(), L::kRotateButtonPos);
   AddLeaveAnimation(rotateHold->gameObject(), L::kRotateButtonPos);
   director->ResultObjects = BuildResultCard(canvas, director);
+  director->endScorePanel = director->ResultObjects;
+  BuildShareButtons(director->ResultObjects.get(), director);
+  // The end menu's buttons and the clip preview, as one group the share screenshot leaves out.
+  GameObject* endMenu = &UiFactory::CreateStretched(canvas, SceneObjectNames::EndMenu)->gameObject();
+  director->endMenu = endMenu;
+  BuildClipPreview(endMenu, director, clips);
 
   engine::Button* retry =
-      UiFactory::CreateButton(canvas, SceneObjectNames::RetryButton, "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
+      UiFactory::CreateButton(endMenu, SceneObjectNames::RetryButton, "", {kBottom, L::kRetryButtonPos, L::kRetryButtonSize});
   engine::Text* retryCaption = CaptionOf(retry);
   retryCaption->fontSize = L::kRetryFontSize;
   LocalizeUI::AttachText(retryCaption, "もう一回", "Retry");
@@ -284,7 +370,7 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, engine::Button* ro
 
   // The way back appears beside the retry button shortly after the game ends; it carries the
   // fade to the title.
-  engine::Button* back2 = UiFactory::CreateButton(canvas, "BackButton2", "", {kBottom, L::kBackButtonPos, L::kBackButtonSize},
+  engine::Button* back2 = UiFactory::CreateButton(endMenu, "BackButton2", "", {kBottom, L::kBackButtonPos, L::kBackButtonSize},
                                                   UiStyle::kSecondary);
   back2->image()->borderColor = UiStyle::kTextOnButton;
   back2->image()->borderWidth = UiStyle::kBorderWidth;
@@ -490,9 +576,11 @@ void GameSceneBuilder::Build(Scene& scene) {
   const RotateButtons rotate = BuildControlButtons(canvas, generator, director);
   BuildNotices(canvas, generator);
 
-  BuildEndMenu(canvas, director, rotate.tap, rotate.hold);
+  auto* clips = scene.CreateGameObject(SceneObjectNames::KbClipManager)->AddComponent<KbClipManager>();
+  BuildEndMenu(canvas, director, clips, rotate.tap, rotate.hold);
   engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
+  BuildClipPopup(scene, clips, director);
   director->playfabLeaderboard = LeaderboardPanelBuilder::Build(canvas);
 }

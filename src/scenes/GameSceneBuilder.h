@@ -85,6 +85,26 @@ class GameSceneBuilder {
   static constexpr engine::Vec2 kLeaderboardButtonPos{0, -632};  // just under the card
   static constexpr engine::Vec2 kLeaderboardButtonSize{320, 84};
 
+  // Clip preview on the end menu (a square that the director stretches to the screen's shape),
+  // the large preview popup, the share and review buttons under the result card, the share note.
+  static constexpr engine::Vec2 kClipPreviewPos{-70, 300};  // from the bottom-right corner
+  static constexpr float kClipPreviewSide = 90;
+  static constexpr float kClipOutlineRadius = 8;
+  static constexpr float kClipPopupSide = 330;
+  static constexpr float kClipPopupEdge = 6;
+  static constexpr engine::Vec2 kClipPopupPreviewPos{0, 60};
+  static constexpr engine::Vec2 kClipShareButtonPos{0, -420};
+  static constexpr engine::Vec2 kClipShareButtonSize{320, 100};
+  static constexpr engine::Vec2 kClipCloseButtonPos{285, 590};
+  static constexpr engine::Vec2 kClipCloseButtonSize{130, 80};
+  static constexpr int kClipCanvasOrder = 10;
+  static constexpr engine::Vec2 kShareButtonPos{-150, -730};  // from the result card's top centre, under the leaderboard button
+  static constexpr engine::Vec2 kReviewButtonPos{110, -730};
+  static constexpr engine::Vec2 kCardButtonSize{240, 84};
+  static constexpr engine::Vec2 kShareNotePos{0, -330};  // from the top centre
+  static constexpr engine::Vec2 kShareNoteSize{690, 140};
+  static constexpr float kShareNoteFontSize = 24;
+
   // World objects of the end of a game.
   static constexpr engine::Vec3 kBlackHolePosition{0, 1.5f, 0};
   static constexpr float kConfettiAboveCamera = 6.8f;  // over the top edge of the view

@@ -1,5 +1,7 @@
 #include "scenes/SampleTowerBuilder.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -93,6 +95,24 @@ GameObject* SampleTowerBuilder::BuildPicture(engine::Scene& scene, const std::st
   GameObject* object = Sprite(scene, name, sprite, LoadArt(sprite), position);
   object->transform().localScale = {scale, scale, 1};
   return object;
+}
+
+engine::Rect SampleTowerBuilder::ShapeBounds(const GameObject& animal) {
+  const auto* renderer = animal.GetComponent<engine::SpriteRenderer>();
+  if (!renderer) return {};
+  const engine::VectorArt art = LoadArt(renderer->sprite);
+  float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+  for (const auto& part : art.ColliderParts()) {
+    for (const engine::Vec2 local : part) {
+      const engine::Vec2 p = animal.transform().TransformPoint(local);
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      bottom = std::min(bottom, p.y);
+      top = std::max(top, p.y);
+    }
+  }
+  if (left > right) return renderer->bounds();
+  return {left, bottom, right - left, top - bottom};
 }
 
 GameObject* SampleTowerBuilder::BuildCloud(engine::Scene& scene, const std::string& name, Vec3 position,

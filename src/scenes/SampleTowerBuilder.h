@@ -34,6 +34,9 @@ class SampleTowerBuilder {
   // A picture of an animal with no body.
   static engine::GameObject* BuildPicture(engine::Scene& scene, const std::string& name, int animal,
                                           engine::Vec3 position, float scale = 1);
+  // World bounds of what an animal's picture shows (its art's collider outline, which follows
+  // the drawing), placed and scaled as the object is now; the picture's own box has margins.
+  static engine::Rect ShapeBounds(const engine::GameObject& animal);
   // A cloud that drifts to `toX` and back, for ever.
   static engine::GameObject* BuildCloud(engine::Scene& scene, const std::string& name, engine::Vec3 position,
                                         float scale, float toX, float seconds);

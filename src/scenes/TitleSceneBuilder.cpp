@@ -1,5 +1,6 @@
 #include "scenes/TitleSceneBuilder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/KbCommonAction.h"
@@ -26,6 +27,7 @@
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/TitleServicePanelsBuilder.h"
 #include "scenes/SceneObjectNames.h"
 #include "title/GroundModeScript.h"
 #include "title/SettingViewDirector.h"
@@ -103,10 +105,19 @@ void BuildWorld(Scene& scene, GroundModeScript* selector) {
   selector->daiNormal = platforms.normal;
   selector->daiSmall = platforms.small;
   // Wide flat animals at the bottom, so the tower also stands on the small platform.
-  SampleTowerBuilder::BuildTower(scene, L::kPlatformPosition, {48, 81, 82}, {0.0f, 0.1f, -0.1f});
+  const auto tower = SampleTowerBuilder::BuildTower(scene, L::kPlatformPosition, {48, 81, 82}, {0.0f, 0.1f, -0.1f});
 
-  GameObject* hanging = SampleTowerBuilder::BuildPicture(
-      scene, "NextAnimal", 14, {-L::kSwayX, L::kPlatformPosition.y + L::kHangingY, 0});
+  // Hung from the tower's top as built (it only settles lower), so the swaying animal passes
+  // over the tower whatever its animals' sizes, and the camera's band reaches above it.
+  GameObject* hanging = SampleTowerBuilder::BuildPicture(scene, "NextAnimal", 14, {-L::kSwayX, 0, 0});
+  float towerTop = L::kPlatformPosition.y;
+  for (const GameObject* animal : tower) {
+    const engine::Rect r = SampleTowerBuilder::ShapeBounds(*animal);
+    towerTop = std::max(towerTop, r.y + r.height);
+  }
+  const engine::Rect hangingShape = SampleTowerBuilder::ShapeBounds(*hanging);
+  hanging->transform().localPosition.y = towerTop + L::kHangingClearance - hangingShape.y;
+  fit->worldTop = std::max(fit->worldTop, towerTop + L::kHangingClearance + hangingShape.height + L::kSkyAboveHanging);
   auto* sway = hanging->AddComponent<engine::TweenAnimation>();
   sway->kind = engine::TweenAnimation::Kind::LocalMove;
   sway->to = Vec3{L::kSwayX, hanging->transform().localPosition.y, 0};
@@ -293,6 +304,8 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
+  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas);
   manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
+  panels.BindAlert(manager->simpleAlert.get());
 }

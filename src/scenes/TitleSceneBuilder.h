@@ -22,7 +22,8 @@ class TitleSceneBuilder {
   static constexpr float kBandBottom = 520;  // canvas units above the bottom edge
   static constexpr float kBandTopInset = 400;  // below the top edge
   static constexpr float kMaxUnitsPerWorldUnit = 118;
-  static constexpr float kHangingY = 4.6f;  // above the platform
+  static constexpr float kHangingClearance = 0.1f;  // between the built tower's top and the swaying animal
+  static constexpr float kSkyAboveHanging = 0.15f;  // kept in the camera's band above it
   static constexpr float kSwayX = 1.3f;
   static constexpr float kSwaySeconds = 2.4f;
 

@@ -6,6 +6,7 @@
 #include "core/LocalizeManager.h"
 #include "engine/core/Application.h"
 #include "engine/services/AudioSource.h"
+#include "engine/services/ClipRecorder.h"
 #include "engine/device/Device.h"
 #include "engine/device/Input.h"
 #include "engine/services/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "ranking/KbScoreServerManager.h"
+#include "title/FirebaseManager.h"
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "ranking/PlayfabManager.h"
 #include "scenes/SceneObjectNames.h"
@@ -35,6 +37,7 @@ void TitleManager::Start() {
   Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
 
   LoginScoreServer();
+  FirebaseManager::Instance()->FirebaseFirstAction();
 
   if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
@@ -42,8 +45,11 @@ void TitleManager::Start() {
 
   PlayfabManager::Instance()->LoginPlayfab();
   LocalizeManager::Instance()->LoadAppLanguage();
+  Invoke(&TitleManager::StartClipService, kClipServiceDelay);
   FitLayout();
 }
+
+void TitleManager::StartClipService() { engine::ClipRecorder::Current().StartService(); }
 
 void TitleManager::Update() {
   if (engine::Device::Current().platform() == engine::RuntimePlatform::Android &&

@@ -12,6 +12,7 @@
 class TitleManager : public engine::Component {
  public:
   static constexpr float kLaunchWaitSeconds = 0.4f;
+  static constexpr float kClipServiceDelay = 0.5f;
   static constexpr int kTargetFrameRate = 60;
   // Screen ratio (height / width) below which the buttons shrink, and below which the title and
   // the ground-mode selector are fitted as well.
@@ -48,6 +49,7 @@ class TitleManager : public engine::Component {
   // The leaderboard button.
   void LeanderboardButtonPressed();
   void EndWatingLanuchAction();
+  void StartClipService();
 
  private:
   void LoginScoreServer();

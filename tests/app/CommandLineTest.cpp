@@ -10,6 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
 #include "app/CommandLine.h"
 #include "engine/device/Device.h"
 #include "engine/services/SettingsStore.h"
@@ -36,6 +39,7 @@ TEST(CommandLineTest, ParsesValuesAndRejectsWhatItCannotUse) {
       {{"--data-dir"}, false},
       {{"--fly"}, false},
       {{"--open", "leaderboard"}, true},
+      {{"--open", "clip-preview"}, true},
       {{"--open", "attic"}, false},
       {{"--version"}, true},
       {{"--headless", "--realtime"}, true},
@@ -126,6 +130,26 @@ TEST(CommandLineTest, PrintSettingsShowsValuesButHidesTheAccountPassword) {
       RunCommand(std::string(CRITTER_TEST_BINARY_DIR) + "/critterstack --print-settings --data-dir " + dir.string());
   EXPECT_NE(out.find("\"highscorekey_new\":12"), std::string::npos) << out;
   EXPECT_EQ(out.find("s3cretPassw0rdXYZ1"), std::string::npos) << out;
+  std::filesystem::remove_all(dir);
+}
+
+// A whole game by the bot; the large preview opens from the small one once the clip is made, and
+// the clip of that game lies in the data folder.
+TEST(CommandLineTest, OpenClipPreviewAfterAGame) {
+  const auto dir = std::filesystem::temp_directory_path() / ("cs-clip-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string dump = (dir / "state.json").string();
+  RunCommand(std::string(CRITTER_TEST_BINARY_DIR) + "/critterstack --headless --autoplay 1 --seed 5 --open clip-preview --data-dir " +
+             dir.string() + " --dump-state " + dump + " > /dev/null 2>&1");
+  std::ifstream in(dump);
+  const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(state.is_object()) << dump;
+  bool popupShown = false;
+  for (const auto& object : state["objects"]) {
+    if (object["name"] == "ClipObjects") popupShown = object["active"].get<bool>();
+  }
+  EXPECT_TRUE(popupShown);
+  EXPECT_GT(std::filesystem::file_size(dir / "clip.gif"), 0u);
   std::filesystem::remove_all(dir);
 }
 

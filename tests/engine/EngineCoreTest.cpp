@@ -149,7 +149,6 @@ TEST_F(EngineCoreTest, TemplatesInstantiateAtThePositionGivenAndWakeBeforeReturn
   EXPECT_FLOAT_EQ(made->transform().rotation(), 30);
   EXPECT_EQ(trace, (std::vector<std::string>{"thing.Awake"}));
   EXPECT_EQ(Resources::Instantiate("missing"), nullptr);
-  Resources::Clear();
 }
 
 TEST_F(EngineCoreTest, MainThreadQueueRunsPostedWorkDuringTheNextFrame) {

@@ -4,12 +4,15 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/DeviceProfile.h"
 #include "engine/device/Haptics.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
+#include "engine/draw/SortingLayers.h"
 #include "engine/services/AudioBackend.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/services/HttpClient.h"
@@ -49,6 +52,9 @@ void ChangeEverything(HttpClient& http, AudioBackend& audio) {
   Application::targetFrameRate = 30;
   Haptics::Play(HapticFeedback::Success);
   Log::SetEnabled(false);
+  Resources::Register("thing", [](Scene&) { return nullptr; });
+  LayerMask::SetLayerName(8, "AnimalLayer");
+  SortingLayers::Register("Front");
 }
 
 struct Seen {
@@ -67,6 +73,9 @@ struct Seen {
   int frameRate;
   int haptics;
   bool logOn;
+  bool hasTemplate;
+  int animalLayer;
+  bool hasFrontLayer;
 };
 
 Seen Look() {
@@ -84,7 +93,10 @@ Seen Look() {
           Application::QuitRequested(),
           Application::targetFrameRate,
           Haptics::TotalPlayed(),
-          Log::Enabled()};
+          Log::Enabled(),
+          Resources::Has("thing"),
+          LayerMask::NameToLayer("AnimalLayer"),
+          SortingLayers::Has("Front")};
 }
 
 TEST(RuntimeTest, ANewRuntimeStartsFreshAndTheOuterOneComesBackWhole) {
@@ -110,6 +122,9 @@ TEST(RuntimeTest, ANewRuntimeStartsFreshAndTheOuterOneComesBackWhole) {
     EXPECT_EQ(fresh.frameRate, 60);
     EXPECT_EQ(fresh.haptics, 0);
     EXPECT_TRUE(fresh.logOn);
+    EXPECT_FALSE(fresh.hasTemplate);
+    EXPECT_EQ(fresh.animalLayer, -1);
+    EXPECT_FALSE(fresh.hasFrontLayer);
     // What the inner run changes stays with it.
     ChangeEverything(http, audio);
   }
@@ -129,6 +144,9 @@ TEST(RuntimeTest, ANewRuntimeStartsFreshAndTheOuterOneComesBackWhole) {
   EXPECT_EQ(back.frameRate, 30);
   EXPECT_EQ(back.haptics, 1);
   EXPECT_FALSE(back.logOn);
+  EXPECT_TRUE(back.hasTemplate);
+  EXPECT_EQ(back.animalLayer, 8);
+  EXPECT_TRUE(back.hasFrontLayer);
 }
 
 TEST(RuntimeTest, AnEngineIsCurrentOnlyInTheRuntimeItWasMadeIn) {

@@ -2,6 +2,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Runtime.h"
 #include "engine/physics/Physics2D.h"
 
 using namespace engine;
@@ -20,7 +21,6 @@ class RaycastTest : public PhysicsTest {
     Body(near).SetGravityScale(0);
     Body(far).SetGravityScale(0);
   }
-  void TearDown() override { LayerMask::ResetNames(); }
 
   GameObject* near = nullptr;
   GameObject* far = nullptr;
@@ -81,6 +81,7 @@ TEST_F(RaycastTest, HitCarriesPointNormalAndComponents) {
 }
 
 TEST(LayerMaskTest, NamesAndMasks) {
+  Runtime runtime;
   LayerMask::SetLayerName(8, "AnimalLayer");
   LayerMask::SetLayerName(40, "Nowhere");
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);

@@ -22,7 +22,6 @@ class WorldDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Screen::Set(400, 800, 160, {0, 0, 400, 800});
-    SortingLayers::Reset();
     engine.scenes().Register("S", [](Scene&) {});
     engine.scenes().LoadNow("S");
     GameObject* cam = scene().CreateGameObject("Main Camera");
@@ -31,8 +30,6 @@ class WorldDrawTest : public ::testing::Test {
     camera->orthographicSize = 5;  // 10 units tall: 80 px per unit
     camera->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
   }
-  void TearDown() override { SortingLayers::Reset(); }
-
   Scene& scene() { return engine.scenes().active(); }
 
   SpriteRenderer* Sprite(const std::string& name, const std::string& layer = "Default", int order = 0,

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "LocalServices.h"
 #include "ServerTestKit.h"
 #include "server/DailyRankBoard.h"
 
@@ -29,7 +30,7 @@ Place PlaceOf(const Reply& reply) {
                j["totalcount_countscore"]};
 }
 
-class DailyRankRoutes : public ::testing::Test {
+class DailyRankRoutes : public ::testing::TestWithParam<StoreKind> {
  protected:
   void Submit(const std::string& zoid, int height, int count, const std::string& mode = "normal") {
     if (!tokens_.count(zoid)) tokens_[zoid] = MakeAccount(client, "name" + zoid, zoid);
@@ -39,8 +40,8 @@ class DailyRankRoutes : public ::testing::Test {
     return PlaceOf(client.DailyRank(height, count, mode, zoid));
   }
 
-  TempDir dir;
-  std::unique_ptr<LocalServer> server = std::make_unique<LocalServer>(dir.path() / "scores.db");
+  StoreSite site{GetParam()};
+  LocalServer* server = &site.server();
   GameClient client{server->port()};
   std::map<std::string, std::string> tokens_;
 };
@@ -49,7 +50,7 @@ class DailyRankRoutes : public ::testing::Test {
 
 // The game shows rank + 1 "of" total + 1: the player's place among today's players with the
 // player counted once. Ties share the better place.
-TEST_F(DailyRankRoutes, PlaceAmongTodaysPlayersCountingThePlayerOnce) {
+TEST_P(DailyRankRoutes, PlaceAmongTodaysPlayersCountingThePlayerOnce) {
   Submit("alice", 500, 5);
   Submit("bob", 300, 9);
   Submit("carol", 300, 2);
@@ -75,7 +76,7 @@ TEST_F(DailyRankRoutes, PlaceAmongTodaysPlayersCountingThePlayerOnce) {
   EXPECT_EQ(Rank("bob", 10, 1, "small"), (Place{1, 1, 0, 1}));
 }
 
-TEST_F(DailyRankRoutes, TheDayIsTheServersUtcDate) {
+TEST_P(DailyRankRoutes, TheDayIsTheServersUtcDate) {
   server->SetTime(kNoon + 12 * 3600 - 1);  // 23:59:59 UTC
   Submit("alice", 500, 5);
   EXPECT_EQ(Rank("bob", 0, 0), (Place{1, 1, 1, 1}));
@@ -85,14 +86,17 @@ TEST_F(DailyRankRoutes, TheDayIsTheServersUtcDate) {
   EXPECT_EQ(Rank("alice", -1, -1), (Place{1, 1, 1, 1}));
 }
 
-TEST_F(DailyRankRoutes, RanksSurviveARestart) {
+TEST_P(DailyRankRoutes, RanksSurviveARestart) {
   Submit("alice", 500, 5);
   Submit("bob", 300, 9);
-  server.reset();
-  server = std::make_unique<LocalServer>(dir.path() / "scores.db");
+  server = &site.Restart();
   GameClient again(server->port());
   EXPECT_EQ(PlaceOf(again.DailyRank(400, 1, "normal", "carol")), (Place{1, 2, 2, 2}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, DailyRankRoutes,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
+                         [](const auto& info) { return StoreKindName(info.param); });
 
 // The counting structure against a plain scan of random data, ties included.
 TEST(DailyRankBoardTest, AgreesWithACountOverAllPlayers) {

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include "LocalServices.h"
 #include "ServerTestKit.h"
 
 using namespace server_test;
@@ -14,10 +15,11 @@ const std::string kName = "aB3dE5gH7jK9mN1pQr";  // 18 letters and digits, like 
 const std::string kPwd = "Zx9Yw8Vu7Ts6Rq5Po4";
 const std::string kZoid = "G7h8J9k0L1m2N3p4";
 
-class ScoreServerRoutes : public ::testing::Test {
+// Every route test runs against each store the server can use.
+class ScoreServerRoutes : public ::testing::TestWithParam<StoreKind> {
  protected:
-  TempDir dir;
-  LocalServer server{dir.path() / "scores.db"};
+  StoreSite site{GetParam()};
+  LocalServer& server = site.server();
   GameClient client{server.port()};
 };
 
@@ -25,7 +27,7 @@ nlohmann::json Json(const Reply& reply) { return nlohmann::json::parse(reply.bod
 
 }  // namespace
 
-TEST_F(ScoreServerRoutes, FirstLaunchCreatesTheAccountAndLaterLoginsGetTokens) {
+TEST_P(ScoreServerRoutes, FirstLaunchCreatesTheAccountAndLaterLoginsGetTokens) {
   const Reply unknown = client.Login(kName, kPwd);
   EXPECT_EQ(unknown.status, 200);
   EXPECT_EQ(unknown.body, "no auth");
@@ -54,7 +56,7 @@ TEST_F(ScoreServerRoutes, FirstLaunchCreatesTheAccountAndLaterLoginsGetTokens) {
   EXPECT_EQ(scores[0].day, 19844);  // 2024-05-01 by the server's UTC clock
 }
 
-TEST_F(ScoreServerRoutes, LoginRefusals) {
+TEST_P(ScoreServerRoutes, LoginRefusals) {
   ASSERT_EQ(client.CreateUser(kName, kPwd, kZoid, "No name").status, 200);
   EXPECT_EQ(client.Login(kName, kPwd + "x").body, "no auth");
   EXPECT_EQ(client.Login(kName, "").body, "no auth");
@@ -65,7 +67,7 @@ TEST_F(ScoreServerRoutes, LoginRefusals) {
   EXPECT_EQ(client.Get("/login/login").status, 404);
 }
 
-TEST_F(ScoreServerRoutes, CreateUserRefusesBadOrTakenAccounts) {
+TEST_P(ScoreServerRoutes, CreateUserRefusesBadOrTakenAccounts) {
   ASSERT_EQ(client.CreateUser(kName, kPwd, kZoid, "No name").status, 200);
   struct Case {
     const char* what;
@@ -100,7 +102,7 @@ TEST_F(ScoreServerRoutes, CreateUserRefusesBadOrTakenAccounts) {
   EXPECT_FALSE(server.store().FindAccountByName("other1"));
 }
 
-TEST_F(ScoreServerRoutes, SubmissionNeedsTheTokenOfTheAccountThatOwnsTheZoid) {
+TEST_P(ScoreServerRoutes, SubmissionNeedsTheTokenOfTheAccountThatOwnsTheZoid) {
   const std::string mine = MakeAccount(client, "playerOne", "zoidOne");
   const std::string theirs = MakeAccount(client, "playerTwo", "zoidTwo");
   ASSERT_FALSE(mine.empty());
@@ -123,7 +125,7 @@ TEST_F(ScoreServerRoutes, SubmissionNeedsTheTokenOfTheAccountThatOwnsTheZoid) {
   EXPECT_EQ(server.store().LoadScoresOf("zoidOne").size(), 1u);
 }
 
-TEST_F(ScoreServerRoutes, MalformedOrImplausibleSubmissionsStoreNothing) {
+TEST_P(ScoreServerRoutes, MalformedOrImplausibleSubmissionsStoreNothing) {
   const std::string token = MakeAccount(client, "playerOne", "zoidOne");
   const auto good = EncryptRecord(ScoreRecordJson(300, 5));
   const auto body = [](const std::string& iv, const std::string& mode, const std::string& zoid,
@@ -186,7 +188,7 @@ TEST_F(ScoreServerRoutes, MalformedOrImplausibleSubmissionsStoreNothing) {
   EXPECT_EQ(client.SubmitRaw("Token " + token, encrypted(ScoreRecordJson(0, 0))).status, 200);
 }
 
-TEST_F(ScoreServerRoutes, SqlLookingTextIsStoredLiterally) {
+TEST_P(ScoreServerRoutes, SqlLookingTextIsStoredLiterally) {
   const std::string nasty = "Robert'); DROP TABLE accounts;-- \" \\ 名前";
   ASSERT_EQ(client.CreateUser("bobby1", "password1", "zoidBobby", nasty).status, 200);
   const std::string token = TokenOf(client.Login("bobby1", "password1"));
@@ -204,9 +206,13 @@ TEST_F(ScoreServerRoutes, SqlLookingTextIsStoredLiterally) {
   EXPECT_EQ(client.Get("/score/dailyrank?height=1&count=1&mode=normal&zoid=x'%20OR%201=1--").status, 400);
   EXPECT_EQ(client.Get("/score/dailyrank?height=1&count=1&mode=normal'--&zoid=abc").status, 400);
 
-  // And the database file is intact, read by SQLite itself.
+  // And the database is intact, read by the database itself.
+  if (site.postgres()) {
+    EXPECT_EQ(site.postgres()->QueryNumber(site.databaseName(), "SELECT count(*) FROM accounts"), 1);
+    return;
+  }
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((dir.path() / "scores.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(site.sqlitePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM accounts", -1, &st, nullptr), SQLITE_OK);
   ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
@@ -215,7 +221,7 @@ TEST_F(ScoreServerRoutes, SqlLookingTextIsStoredLiterally) {
   sqlite3_close(db);
 }
 
-TEST_F(ScoreServerRoutes, DailyRankRefusesMalformedQueries) {
+TEST_P(ScoreServerRoutes, DailyRankRefusesMalformedQueries) {
   const char* queries[] = {
       "/score/dailyrank?height=1&count=1&mode=normal",             // no zoid
       "/score/dailyrank?height=1&count=1&zoid=abc",                // no mode
@@ -237,3 +243,7 @@ TEST_F(ScoreServerRoutes, DailyRankRefusesMalformedQueries) {
             R"({"totalcount_heightscore":0,"totalcount_countscore":0,"heightuserrank":0,"countuserrank":0})");
   EXPECT_EQ(client.Get("/healthz").status, 200);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreServerRoutes,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
+                         [](const auto& info) { return StoreKindName(info.param); });

@@ -35,14 +35,20 @@ critter_server::ServerConfig TestConfig() {
 }
 
 LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::ServerConfig config)
-    : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)),
-      store_(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string())) {
+    : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config)) {}
+
+LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
+                         critter_server::ServerConfig config)
+    : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
+  if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
   const auto clock = [now] { return now->load(); };
-  playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(store_->Database());
-  players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
-  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock);
-  critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
+  server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock, std::nullopt, ranks_.get());
+  if (auto* sqlite = dynamic_cast<critter_server::SqliteScoreStore*>(store_.get())) {
+    playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(sqlite->Database());
+    players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
+    critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
+  }
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
   thread_ = std::thread([this] { server_->Serve(); });
   httplib::Client probe("127.0.0.1", port_);
@@ -59,6 +65,7 @@ LocalServer::~LocalServer() {
   server_.reset();
   players_.reset();
   playerStore_.reset();
+  ranks_.reset();
   store_.reset();
 }
 

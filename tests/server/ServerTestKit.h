@@ -5,12 +5,14 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "protocol/ScorePayloadCipher.h"
+#include "server/DailyRanks.h"
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
@@ -38,22 +40,29 @@ class TempDir {
 
 critter_server::ServerConfig TestConfig();
 
-// A ScoreServer on an ephemeral loopback port with a SQLite file and a settable clock.
+// A ScoreServer on an ephemeral loopback port with a SQLite file (or the given store and
+// shared ranks) and a settable clock.
 class LocalServer {
  public:
+  using RanksFactory = std::function<std::unique_ptr<critter_server::DailyRanks>(critter_server::ScoreStore&)>;
+
   explicit LocalServer(const std::filesystem::path& dbPath,
                        critter_server::ServerConfig config = TestConfig());
+  LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
+              critter_server::ServerConfig config = TestConfig());
   ~LocalServer();
 
   int port() const { return port_; }
-  critter_server::SqliteScoreStore& store() { return *store_; }
+  critter_server::ScoreStore& store() { return *store_; }
+  // The player service runs beside a SQLite store only.
   critter_server::SqlitePlayerStore& playerStore() { return *playerStore_; }
   critter_server::PlayerService& players() { return *players_; }
   void SetTime(std::int64_t unixSeconds) { now_->store(unixSeconds); }
 
  private:
   std::shared_ptr<std::atomic<std::int64_t>> now_;
-  std::unique_ptr<critter_server::SqliteScoreStore> store_;
+  std::unique_ptr<critter_server::ScoreStore> store_;
+  std::unique_ptr<critter_server::DailyRanks> ranks_;
   std::unique_ptr<critter_server::SqlitePlayerStore> playerStore_;
   std::unique_ptr<critter_server::PlayerService> players_;
   std::unique_ptr<critter_server::ScoreServer> server_;

@@ -1,5 +1,6 @@
 #include "TitleSceneHarness.h"
 #include "core/KbSimpleAlert.h"
+#include "scenes/SampleTowerBuilder.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "title/TitleManager.h"
@@ -92,6 +93,26 @@ TEST_F(TitleSceneTest, LayoutFollowsTheScreenShape) {
     engine::GameObject* segment = Object("GroundModeSegment");
     EXPECT_FLOAT_EQ(segment->transform().localScale.y, c.shortScreen ? 0.88f : 1.0f);
     EXPECT_FLOAT_EQ(segment->transform().localPosition.y, L::kSegmentPos.y + (c.shortScreen ? 30 : 0));
+  }
+}
+
+// The swaying animal above the sample tower passes over it, never through it, on every screen.
+TEST_F(TitleSceneTest, TheSwayingAnimalStaysClearOfTheTower) {
+  const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  };
+  for (const auto& profile : engine::DeviceProfile::All()) {
+    SCOPED_TRACE(profile.name);
+    BootTitle({.device = profile.name});
+    const float swaySeconds = TitleSceneBuilder::kSwaySeconds;
+    for (int frame = 0; frame < static_cast<int>(2 * swaySeconds * 60); ++frame) {
+      Step();
+      const engine::Rect hanging = SampleTowerBuilder::ShapeBounds(*Object("NextAnimal"));
+      for (int i = 0; i < 3; ++i) {
+        const std::string name = "SampleAnimal" + std::to_string(i);
+        ASSERT_FALSE(overlap(hanging, SampleTowerBuilder::ShapeBounds(*Object(name)))) << name << " at frame " << frame;
+      }
+    }
   }
 }
 

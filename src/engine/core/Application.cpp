@@ -27,6 +27,9 @@ void Application::SetUrlOpener(UrlOpener opener) { S().opener = std::move(opener
 const std::vector<std::string>& Application::OpenedUrls() { return S().opened; }
 void Application::ClearOpenedUrls() { S().opened.clear(); }
 
+const std::string& Application::persistentDataPath() { return S().dataPath; }
+void Application::SetPersistentDataPath(std::string path) { S().dataPath = std::move(path); }
+
 void Application::Quit() { S().quit = true; }
 bool Application::QuitRequested() { return S().quit; }
 void Application::ResetQuit() { S().quit = false; }

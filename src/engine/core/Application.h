@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ class Application {
   static void SetUrlOpener(UrlOpener opener);
   static const std::vector<std::string>& OpenedUrls();
   static void ClearOpenedUrls();
+
+  // The folder of the player's own files (settings, screenshots, clips).
+  static const std::string& persistentDataPath();
+  static void SetPersistentDataPath(std::string path);
 
   // Frame settings read and written like plain fields; each reads the current runtime's value.
   class FrameSetting {
@@ -45,6 +50,8 @@ struct ApplicationState {
   bool quit = false;
   int targetFrameRate = 60;
   int vSyncCount = 0;
+  std::string dataPath = ".";
+  std::optional<std::string> pendingScreenshot;  // full path, written once the frame is drawn
 };
 
 }  // namespace engine

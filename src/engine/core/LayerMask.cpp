@@ -2,12 +2,14 @@
 
 #include <array>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 namespace {
-std::array<std::string, LayerMask::kLayerCount>& Names() {
-  static std::array<std::string, LayerMask::kLayerCount> names{"Default"};
-  return names;
-}
+struct LayerNames {
+  std::array<std::string, LayerMask::kLayerCount> names{"Default"};
+};
+std::array<std::string, LayerMask::kLayerCount>& Names() { return Runtime::Current().Part<LayerNames>().names; }
 }  // namespace
 
 void LayerMask::SetLayerName(int layer, std::string name) {

@@ -4,14 +4,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Log.h"
 
 namespace engine {
 namespace {
-std::map<std::string, Resources::Factory>& Registry() {
-  static std::map<std::string, Resources::Factory> registry;
-  return registry;
-}
+struct Templates {
+  std::map<std::string, Resources::Factory> byName;
+};
+std::map<std::string, Resources::Factory>& Registry() { return Runtime::Current().Part<Templates>().byName; }
 }  // namespace
 
 void Resources::Register(const std::string& name, Factory factory) { Registry()[name] = std::move(factory); }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
 
 namespace engine {
 
@@ -11,8 +14,10 @@ class Engine;
 class HttpClient;
 class MainThreadQueue;
 class PlayerService;
+class PushNotifications;
 class Random;
 class SettingsStore;
+class TrackingAuthorization;
 struct ApplicationState;
 struct HapticsState;
 struct InputState;
@@ -21,8 +26,9 @@ struct ScreenState;
 
 // The app-wide state of one run: the current engine, the stored settings, the build
 // configuration, the device and its screen, the random generator, the main-thread queue, the
-// default HTTP client, the audio backend, the player service, input, the application's flags,
-// haptics and the log.
+// default HTTP client, the audio backend, the player service, the push client, the tracking
+// prompt, input, the application's flags, haptics and the log; and, through Part<T>(), the
+// registries of other folders (templates, layer names, sorting layers).
 //
 // The static façades (SettingsStore::Instance, Device::Current, Input::GetKey, Log::Error ...)
 // read and write the current runtime, so game code never holds one. The app makes one at start
@@ -59,6 +65,15 @@ class Runtime {
   HapticsState& haptics() { return *haptics_; }
   LogState& log() { return *log_; }
 
+  // The state of type T that a folder keeps in this runtime without the runtime naming it (any
+  // default-constructible type, private to its .cpp file), made on first use. Game thread only.
+  template <class T>
+  T& Part() {
+    std::shared_ptr<void>& slot = parts_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // Not owned: whoever installs one removes it (nullptr) before destroying it.
   HttpClient* httpClient() const { return httpClient_; }
   void SetHttpClient(HttpClient* client) { httpClient_ = client; }
@@ -66,6 +81,10 @@ class Runtime {
   void SetAudio(AudioBackend* backend) { audio_ = backend; }
   PlayerService* playerService() const { return playerService_; }
   void SetPlayerService(PlayerService* service) { playerService_ = service; }
+  PushNotifications* pushNotifications() const { return push_; }
+  void SetPushNotifications(PushNotifications* push) { push_ = push; }
+  TrackingAuthorization* trackingAuthorization() const { return tracking_; }
+  void SetTrackingAuthorization(TrackingAuthorization* tracking) { tracking_ = tracking; }
 
  private:
   struct ProcessWide {};
@@ -86,6 +105,9 @@ class Runtime {
   HttpClient* httpClient_ = nullptr;
   AudioBackend* audio_ = nullptr;
   PlayerService* playerService_ = nullptr;
+  PushNotifications* push_ = nullptr;
+  TrackingAuthorization* tracking_ = nullptr;
+  std::map<std::type_index, std::shared_ptr<void>> parts_;
 };
 
 }  // namespace engine

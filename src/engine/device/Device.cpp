@@ -78,6 +78,11 @@ std::string Device::LanguageFromEnvironment() {
   return code.empty() ? "en" : code;
 }
 
-std::string_view Device::appVersion() { return CRITTER_APP_VERSION; }
+std::string_view Device::appVersion() {
+  const std::string& version = Mutable().appVersionOverride_;
+  return version.empty() ? std::string_view(CRITTER_APP_VERSION) : std::string_view(version);
+}
+
+void Device::SetAppVersion(std::string version) { Mutable().appVersionOverride_ = std::move(version); }
 
 }  // namespace engine

@@ -46,6 +46,8 @@ class Device {
   float dpi() const { return profile_.dpi; }
   const std::string& profileName() const { return profile_.name; }
   static std::string_view appVersion();
+  // Reports another app version (tests of update rules); empty returns to the build's own.
+  static void SetAppVersion(std::string version);
 
  private:
   static Device& Mutable();
@@ -54,6 +56,7 @@ class Device {
   DeviceProfile profile_;
   std::string language_;
   std::string languageOverride_;
+  std::string appVersionOverride_;  // empty: the build's own version
 };
 
 }  // namespace engine

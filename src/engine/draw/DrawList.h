@@ -5,10 +5,12 @@
 // by WorldDrawBuilder). It may use engine/core, device, services and time; nothing outside the
 // engine, and no renderer: platform/ draws the list.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/RasterImage.h"
 
 namespace engine {
 
@@ -22,6 +24,7 @@ struct DrawCommand {
     Rect,       // a filled (optionally rounded) rectangle
     Text,       // UTF-8 text laid out inside the quad
     Gradient,   // vertical gradient from `color` (bottom) to `color2` (top) over the quad
+    Raster,     // `raster` pixels stretched over the quad
   };
   Kind kind = Kind::Rect;
   Vec2 centre{};          // quad centre in pixels
@@ -32,6 +35,7 @@ struct DrawCommand {
   Color color2 = Color::White();  // gradient top colour
   float cornerRadius = 0;         // pixels, for Rect
   std::string asset;              // Picture: path relative to assets/
+  std::shared_ptr<const RasterImage> raster;  // Raster
   // Text
   std::string text;
   float fontSize = 0;             // pixels

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Runtime.h"
 #include "engine/services/Log.h"
 
 namespace engine {
 namespace {
 
-std::vector<std::string>& Layers() {
-  static std::vector<std::string> layers{"Default", "Particle"};
-  return layers;
-}
+struct SortingLayerList {
+  std::vector<std::string> layers{"Default", "Particle"};
+  std::set<std::string> warned;  // unknown names already reported
+};
 
-std::set<std::string>& Warned() {
-  static std::set<std::string> warned;
-  return warned;
-}
+std::vector<std::string>& Layers() { return Runtime::Current().Part<SortingLayerList>().layers; }
+
+std::set<std::string>& Warned() { return Runtime::Current().Part<SortingLayerList>().warned; }
 
 }  // namespace
 

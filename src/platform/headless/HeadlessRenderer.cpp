@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/sdl/SdlRenderer.h"
@@ -44,6 +45,21 @@ void HeadlessRenderer::Draw(const engine::DrawList& list) {
 }
 
 RgbaImage HeadlessRenderer::CaptureFrame() const { return painter_ ? painter_->CaptureFrame() : RgbaImage{}; }
+
+void HeadlessRenderer::CopyFrameBgra(RgbaImage& into) const {
+  into.width = into.height = 0;
+  if (!surface_) return;
+  static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "ARGB8888 words are B, G, R, A bytes on this machine");
+  into.width = surface_->w;
+  into.height = surface_->h;
+  into.bgra = true;
+  const size_t row = static_cast<size_t>(surface_->w) * 4;
+  into.pixels.resize(row * surface_->h);
+  SDL_LockSurface(surface_);
+  const auto* source = static_cast<const uint8_t*>(surface_->pixels);
+  for (int y = 0; y < surface_->h; ++y) std::memcpy(into.pixels.data() + row * y, source + static_cast<size_t>(surface_->pitch) * y, row);
+  SDL_UnlockSurface(surface_);
+}
 
 bool HeadlessRenderer::WritePng(const std::string& path) const { return painter_ && painter_->WritePng(path); }
 

@@ -26,6 +26,9 @@ class HeadlessRenderer {
   void Draw(const engine::DrawList& list);
   // The last drawn frame; empty before the first Draw.
   RgbaImage CaptureFrame() const;
+  // The same frame copied straight from the off-screen surface, in its B, G, R, A order, into
+  // `into` (its buffer is reused).
+  void CopyFrameBgra(RgbaImage& into) const;
   bool WritePng(const std::string& path) const;
 
   int width() const;

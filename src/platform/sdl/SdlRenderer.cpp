@@ -84,6 +84,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string assetRoot)
 SdlRenderer::~SdlRenderer() {
   for (auto& [r, texture] : discs_) SDL_DestroyTexture(texture);
   for (auto& [key, entry] : roundedRects_) SDL_DestroyTexture(entry.first);
+  for (auto& [key, entry] : rasters_) SDL_DestroyTexture(entry.texture);
 }
 
 void SdlRenderer::Draw(const engine::DrawList& list) {
@@ -120,6 +121,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
       case engine::DrawCommand::Kind::Rect: DrawRect(c); break;
       case engine::DrawCommand::Kind::Gradient: DrawGradient(c); break;
       case engine::DrawCommand::Kind::Text: DrawText(c); break;
+      case engine::DrawCommand::Kind::Raster: DrawRaster(c); break;
     }
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -130,6 +132,11 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   std::erase_if(roundedRects_, [&](auto& item) {
     if (frame_ - item.second.second <= 120) return false;
     SDL_DestroyTexture(item.second.first);
+    return true;
+  });
+  std::erase_if(rasters_, [&](auto& item) {
+    if (frame_ - item.second.lastUsed <= 120 && !item.second.image.expired()) return false;
+    SDL_DestroyTexture(item.second.texture);
     return true;
   });
   if (discs_.size() > 64) {
@@ -151,6 +158,42 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
   SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+}
+
+SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {
+  auto it = rasters_.find(image.get());
+  if (it != rasters_.end() && it->second.image.lock() == image) {
+    it->second.lastUsed = frame_;
+    return it->second.texture;
+  }
+  if (it != rasters_.end()) {
+    SDL_DestroyTexture(it->second.texture);
+    rasters_.erase(it);
+  }
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                           image->width, image->height);
+  if (!texture) return nullptr;
+  SDL_UpdateTexture(texture, nullptr, image->rgba.data(), image->width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  rasters_[image.get()] = RasterEntry{image, texture, frame_};
+  return texture;
+}
+
+void SdlRenderer::DrawRaster(const engine::DrawCommand& c) {
+  if (!c.raster || c.raster->empty() || c.color.a <= 0) return;
+  const size_t expected = static_cast<size_t>(c.raster->width) * c.raster->height * 4;
+  if (c.raster->rgba.size() < expected) return;
+  const Letterbox& lb = letterbox_;
+  const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
+  if (w < 0.5f || h < 0.5f) return;
+  SDL_Texture* texture = RasterTexture(c.raster);
+  if (!texture) return;
+  Tint(texture, c.color);
+  const float cx = lb.offsetX + c.centre.x * lb.scale;
+  const float cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
+  const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, -c.rotation, nullptr, c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 SDL_Texture* SdlRenderer::Disc(int radius) {
@@ -307,6 +350,30 @@ RgbaImage SdlRenderer::CaptureFrame() const {
     return {};
   }
   return image;
+}
+
+RgbaImage SdlRenderer::CaptureGameArea(bool bgra) const {
+  RgbaImage image;
+  CaptureGameArea(image, bgra);
+  return image;
+}
+
+void SdlRenderer::CaptureGameArea(RgbaImage& into, bool bgra) const {
+  const Letterbox& lb = letterbox_;
+  const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                      static_cast<int>(std::lround(lb.listWidth * lb.scale)),
+                      static_cast<int>(std::lround(lb.listHeight * lb.scale))};
+  into.width = into.height = 0;
+  if (area.w <= 0 || area.h <= 0) return;
+  into.pixels.resize(static_cast<size_t>(area.w) * area.h * 4);
+  into.bgra = bgra;
+  const Uint32 format = bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+  if (SDL_RenderReadPixels(renderer_, &area, format, into.pixels.data(), area.w * 4) != 0) {
+    engine::Log::Error(std::string("cannot read the frame: ") + SDL_GetError());
+    return;
+  }
+  into.width = area.w;
+  into.height = area.h;
 }
 
 bool SdlRenderer::WritePng(const std::string& path) const { return platform::WritePng(CaptureFrame(), path); }

@@ -43,6 +43,11 @@ class SdlRenderer {
 
   // The renderer's current output, read back. Call after Draw and before presenting.
   RgbaImage CaptureFrame() const;
+  // Only the game's own area of the output, without the letterbox bars; `bgra` reads it in the
+  // order most renderers keep, which is cheaper.
+  RgbaImage CaptureGameArea(bool bgra = false) const;
+  // The same into `into`, reusing its buffer.
+  void CaptureGameArea(RgbaImage& into, bool bgra) const;
   bool WritePng(const std::string& path) const;
 
   const Letterbox& letterbox() const { return letterbox_; }
@@ -55,6 +60,8 @@ class SdlRenderer {
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);
+  void DrawRaster(const engine::DrawCommand& c);
+  SDL_Texture* RasterTexture(const std::shared_ptr<const engine::RasterImage>& image);
   SDL_Texture* Disc(int radius);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
 
@@ -65,6 +72,13 @@ class SdlRenderer {
   // White anti-aliased discs (rounded corners) and whole rounded rectangles (rotated ones).
   std::map<int, SDL_Texture*> discs_;
   std::map<std::tuple<int, int, int>, std::pair<SDL_Texture*, uint64_t>> roundedRects_;
+  // Run-time pictures (clip frames) by identity; the weak pointer tells a reused address apart.
+  struct RasterEntry {
+    std::weak_ptr<const engine::RasterImage> image;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastUsed = 0;
+  };
+  std::map<const engine::RasterImage*, RasterEntry> rasters_;
   uint64_t frame_ = 0;
 };
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/RasterImage.h"
+#include "engine/services/ClipRecorder.h"
+
+namespace platform {
+
+// Animated GIF files of clips: one palette for the whole clip, made by libimagequant from the
+// colours of every frame (so a colour never jumps between frames), written and read with giflib.
+class GifClipFile {
+ public:
+  struct Frame {
+    std::shared_ptr<const engine::RasterImage> image;
+    int delayMs = 0;
+  };
+
+  // Averages the picture down (or stretches it up) to `width` pixels, keeping its proportions.
+  static engine::RasterImage ScaleToWidth(const engine::RasterImage& image, int width);
+  static engine::RasterImage ScaleTo(const engine::RasterImage& image, int width, int height);
+
+  // Writes a looping GIF; frames of another size than the first are scaled to it. The file is
+  // written beside `path` and renamed over it, so a reader never sees half a clip.
+  static bool Write(const std::string& path, const std::vector<Frame>& frames, std::string* error);
+  // Reads every frame as it shows on screen, with its display time.
+  static std::shared_ptr<engine::ClipMovie> Read(const std::string& path, std::string* error);
+};
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "share/ShareResultSource.h"
+
+ShareResultSource::~ShareResultSource() = default;

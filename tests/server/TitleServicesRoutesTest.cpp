@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <future>
+#include <sstream>
+#include <string>
+
+#include "server/SqliteDatabase.h"
+#include "server/titleservices/TitleServiceStore.h"
+#include "server/titleservices/TitleServicesAdmin.h"
+#include "server/titleservices/Utf8Text.h"
+#include "support/TitleServicesServer.h"
+
+using critter_server::TitleServiceConfig;
+using critter_server::TitleServiceStore;
+using critter_server::TitleServicesAdmin;
+
+namespace {
+
+std::string Form(const std::string& text, const std::string& os = "Debian GNU/Linux 12, Linux 6.1",
+                 const std::string& version = "1.5", const std::string& device = "host : Desktop") {
+  return httplib::detail::encode_query_param("entry.1059256184") + "=" + httplib::detail::encode_query_param(text) +
+         "&entry.1326304930=" + httplib::detail::encode_query_param(os) +
+         "&entry.205201509=" + httplib::detail::encode_query_param(version) +
+         "&entry.1582749062=" + httplib::detail::encode_query_param(device);
+}
+
+class TitleServicesRoutesTest : public ::testing::Test {
+ protected:
+  void Boot(TitleServiceConfig config = {}) {
+    server_ = std::make_unique<TitleServicesServer>(config);
+    server_->Start();
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    client_->set_read_timeout(30, 0);
+  }
+  httplib::Result PostForm(const std::string& body) {
+    return client_->Post("/feedback", body, "application/x-www-form-urlencoded");
+  }
+  std::size_t StoredFeedback() { return server_->services().store().ListFeedback().size(); }
+
+  std::unique_ptr<TitleServicesServer> server_;
+  std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(TitleServicesRoutesTest, VersionFileIsServedAsConfiguredAndNeverCached) {
+  TitleServiceConfig config;
+  config.versionFileJson = R"({"latest_v_android":1.6,"require_v_android":1.5})";
+  Boot(config);
+  auto res = client_->Get("/config/version.json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(res->body), nlohmann::json::parse(config.versionFileJson));
+  EXPECT_NE(res->get_header_value("Cache-Control").find("no-store"), std::string::npos);
+  EXPECT_NE(res->get_header_value("Cache-Control").find("no-cache"), std::string::npos);
+  EXPECT_EQ(res->get_header_value("Pragma"), "no-cache");
+}
+
+TEST_F(TitleServicesRoutesTest, VersionFileIsMissingUntilConfigured) {
+  Boot();
+  auto res = client_->Get("/config/version.json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 404);
+}
+
+TEST_F(TitleServicesRoutesTest, ConfigurationRefusesAVersionFileThatIsNotAnObject) {
+  EXPECT_THROW(TitleServiceConfig::Parse(R"({"versionFile": "1.5"})", "test"), critter_server::ConfigError);
+  EXPECT_THROW(TitleServiceConfig::Parse(R"({"pushPollSeconds": 0})", "test"), critter_server::ConfigError);
+  EXPECT_EQ(TitleServiceConfig::Parse(R"({"other": 1})", "test").versionFileJson, "");
+}
+
+TEST_F(TitleServicesRoutesTest, FeedbackIsStoredWithItsFieldsTimeAndSender) {
+  Boot();
+  auto res = PostForm(Form("ボタンが押しにくいです\n二行目"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  const auto stored = server_->services().store().ListFeedback();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].text, "ボタンが押しにくいです\n二行目");
+  EXPECT_EQ(stored[0].os, "Debian GNU/Linux 12, Linux 6.1");
+  EXPECT_EQ(stored[0].appVersion, "1.5");
+  EXPECT_EQ(stored[0].device, "host : Desktop");
+  EXPECT_EQ(stored[0].remoteAddress, "127.0.0.1");
+  EXPECT_GT(stored[0].receivedAt, 0);
+
+  // An acknowledged report is on disk: a fresh connection to the file sees it.
+  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  EXPECT_EQ(reader.ListFeedback().size(), 1u);
+}
+
+TEST_F(TitleServicesRoutesTest, MalformedFeedbackIsRefusedAndNothingIsStored) {
+  Boot();
+  const std::string longest(4000, 'a');
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"empty text", Form("")},
+      {"text too long", Form(longest + "a")},
+      {"text not UTF-8", Form("\xC3\x28")},
+      {"control character in the system", Form("hi", "Linux\x01")},
+      {"system too long", Form("hi", std::string(201, 's'))},
+      {"version too long", Form("hi", "os", std::string(33, '1'))},
+      {"missing field", "entry.1059256184=hi&entry.1326304930=os&entry.205201509=1.5"},
+      {"repeated field", Form("hi") + "&entry.1059256184=again"},
+      {"unknown field", Form("hi") + "&extra=1"},
+  };
+  for (const auto& c : cases) {
+    auto res = PostForm(c.body);
+    ASSERT_TRUE(res) << c.what;
+    EXPECT_EQ(res->status, 400) << c.what;
+    EXPECT_NE(res->body.find("\"error\""), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(StoredFeedback(), 0u);
+  // The longest allowed text goes through, counted in characters: 4 000 kana are 36 000 bytes
+  // once percent-encoded.
+  auto res = PostForm(Form(longest));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  std::string kana;
+  for (int i = 0; i < 4000; ++i) kana += "あ";
+  res = PostForm(Form(kana));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+}
+
+TEST_F(TitleServicesRoutesTest, TooManyReportsFromOneAddressAreRefusedWith429) {
+  TitleServiceConfig config;
+  config.feedbackPostsPerWindow = 3;
+  Boot(config);
+  for (int i = 0; i < 3; ++i) {
+    auto res = PostForm(Form("report " + std::to_string(i)));
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  auto refused = PostForm(Form("one more"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 429);
+  EXPECT_FALSE(refused->get_header_value("Retry-After").empty());
+  EXPECT_EQ(StoredFeedback(), 3u);
+}
+
+TEST_F(TitleServicesRoutesTest, AdminListsFeedbackOneJsonObjectALine) {
+  Boot();
+  ASSERT_TRUE(PostForm(Form("first")));
+  ASSERT_TRUE(PostForm(Form("second \"quoted\"\nline")));
+  TitleServiceStore store(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  std::ostringstream out, err;
+  EXPECT_EQ(TitleServicesAdmin::Run(store, {"feedback", "list"}, out, err), 0);
+  std::istringstream lines(out.str());
+  std::string line;
+  std::vector<nlohmann::json> rows;
+  while (std::getline(lines, line)) rows.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["text"], "first");
+  EXPECT_EQ(rows[1]["text"], "second \"quoted\"\nline");
+  EXPECT_EQ(rows[1]["version"], "1.5");
+
+  EXPECT_EQ(TitleServicesAdmin::Run(store, {"feedback"}, out, err), 2);
+  EXPECT_EQ(TitleServicesAdmin::Run(store, {"push", "send", ""}, out, err), 2);
+}
+
+std::string Register(httplib::Client& client) {
+  auto res = client.Post("/push/register", "{}", "application/json");
+  if (!res || res->status != 200) return "";
+  return nlohmann::json::parse(res->body)["token"].get<std::string>();
+}
+
+TEST_F(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
+  Boot();
+  const std::string token = Register(*client_);
+  ASSERT_EQ(token.size(), 64u);
+
+  auto poll = std::async(std::launch::async, [&] {
+    httplib::Client other("127.0.0.1", server_->port());
+    other.set_read_timeout(30, 0);
+    return other.Get("/push/poll", {{"Authorization", "Push " + token}});
+  });
+  // The poll is held open until something is queued.
+  while (server_->services().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  // The operator's command runs as another process would: its own connection to the file.
+  TitleServiceStore admin(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  std::ostringstream out, err;
+  ASSERT_EQ(TitleServicesAdmin::Run(admin, {"push", "send", "新しい動物が来ました!"}, out, err), 0);
+  EXPECT_NE(out.str().find("for 1 installs"), std::string::npos);
+
+  auto res = poll.get();
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  const auto answer = nlohmann::json::parse(res->body);
+  ASSERT_EQ(answer["messages"].size(), 1u);
+  EXPECT_EQ(answer["messages"][0]["text"], "新しい動物が来ました!");
+  EXPECT_EQ(answer["messages"][0]["from"], "Critter Stack");
+
+  // Naming the message as seen means it is not delivered again.
+  const auto cursor = answer["cursor"].get<std::int64_t>();
+  server_->services().store().QueueMessage("Critter Stack", "later", 3);
+  auto again = client_->Get("/push/poll?after=" + std::to_string(cursor), {{"Authorization", "Push " + token}});
+  ASSERT_TRUE(again);
+  const auto next = nlohmann::json::parse(again->body)["messages"];
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0]["text"], "later");
+}
+
+TEST_F(TitleServicesRoutesTest, AnUnansweredPollEndsEmptyAfterItsTime) {
+  TitleServiceConfig config;
+  config.pushPollSeconds = 1;
+  Boot(config);
+  const std::string token = Register(*client_);
+  auto res = client_->Get("/push/poll", {{"Authorization", "Push " + token}});
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(nlohmann::json::parse(res->body)["messages"].size(), 0u);
+}
+
+TEST_F(TitleServicesRoutesTest, PollsNeedAKnownTokenAndAWholeCursor) {
+  Boot();
+  const std::vector<std::string> refused = {"", "Push abc", "Push " + std::string(64, 'f'),
+                                            "Token " + Register(*client_)};
+  for (const std::string& authorization : refused) {
+    auto res = client_->Get("/push/poll", {{"Authorization", authorization}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 401) << authorization;
+  }
+  const std::string token = Register(*client_);
+  for (const char* after : {"-1", "x", "1.5"}) {
+    auto res = client_->Get(std::string("/push/poll?after=") + after, {{"Authorization", "Push " + token}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << after;
+  }
+}
+
+TEST_F(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered) {
+  Boot();
+  TitleServiceStore& store = server_->services().store();
+  store.QueueMessage("Critter Stack", "before", 1);
+  const std::string token = Register(*client_);
+  store.QueueMessage("Critter Stack", "after", 2);
+  auto res = client_->Get("/push/poll", {{"Authorization", "Push " + token}});
+  ASSERT_TRUE(res);
+  const auto messages = nlohmann::json::parse(res->body)["messages"];
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["text"], "after");
+  // Only the hash of the token is kept.
+  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  EXPECT_FALSE(reader.FindInstall(critter_server::TokenHash{}).has_value());
+}
+
+}  // namespace
+
+TEST(Utf8TextTest, CountsCodePointsAndRefusesWhatIsNotUtf8) {
+  using critter_server::Utf8Text;
+  std::string kana;
+  for (int i = 0; i < 4000; ++i) kana += "あ";
+  EXPECT_EQ(Utf8Text::CodePoints(kana), 4000u);
+  EXPECT_EQ(Utf8Text::CodePoints("ʕ •ᴥ• ʔ 🐼"), 9u);
+  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x81", "\x80"}) {
+    EXPECT_FALSE(Utf8Text::CodePoints(bad).has_value()) << bad;
+  }
+  EXPECT_FALSE(Utf8Text::HasControlCharacters("two\nlines\ttab", true));
+  EXPECT_TRUE(Utf8Text::HasControlCharacters("two\nlines", false));
+  EXPECT_TRUE(Utf8Text::HasControlCharacters(std::string("nul\0inside", 10), true));
+}
