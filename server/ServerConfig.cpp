@@ -7,22 +7,9 @@
 #include <sstream>
 
 #include "protocol/ScorePayloadCipher.h"
+#include "server/ConfigValues.h"
 
 namespace critter_server {
-namespace {
-
-int ReadInt(const nlohmann::json& doc, const char* key, int fallback, int min, int max,
-            const std::string& source) {
-  const auto it = doc.find(key);
-  if (it == doc.end()) return fallback;
-  if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
-    throw ConfigError(source + ": \"" + key + "\" must be an integer from " + std::to_string(min) +
-                      " to " + std::to_string(max));
-  }
-  return it->get<int>();
-}
-
-}  // namespace
 
 ServerConfig ServerConfig::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,26 +36,26 @@ ServerConfig ServerConfig::Parse(const std::string& jsonText, const std::string&
   config.scorePayloadKeyText = key->get<std::string>();
 
   config.passwordHashIterations =
-      ReadInt(doc, "passwordHashIterations", config.passwordHashIterations, 1, 10000000, sourceName);
-  config.tokenLifetimeDays = ReadInt(doc, "tokenLifetimeDays", config.tokenLifetimeDays, 1, 3650, sourceName);
+      ConfigValues::Int(doc, "passwordHashIterations", config.passwordHashIterations, 1, 10000000, sourceName);
+  config.tokenLifetimeDays = ConfigValues::Int(doc, "tokenLifetimeDays", config.tokenLifetimeDays, 1, 3650, sourceName);
   config.maxTokensPerAccount =
-      ReadInt(doc, "maxTokensPerAccount", config.maxTokensPerAccount, 1, 1000, sourceName);
-  config.httpThreads = ReadInt(doc, "httpThreads", config.httpThreads, 1, 1024, sourceName);
-  config.eventThreads = ReadInt(doc, "eventThreads", config.eventThreads, 1, 256, sourceName);
-  config.maxConnections = ReadInt(doc, "maxConnections", config.maxConnections, 1, 1000000, sourceName);
+      ConfigValues::Int(doc, "maxTokensPerAccount", config.maxTokensPerAccount, 1, 1000, sourceName);
+  config.httpThreads = ConfigValues::Int(doc, "httpThreads", config.httpThreads, 1, 1024, sourceName);
+  config.eventThreads = ConfigValues::Int(doc, "eventThreads", config.eventThreads, 1, 256, sourceName);
+  config.maxConnections = ConfigValues::Int(doc, "maxConnections", config.maxConnections, 1, 1000000, sourceName);
   config.requestTimeoutSeconds =
-      ReadInt(doc, "requestTimeoutSeconds", config.requestTimeoutSeconds, 1, 3600, sourceName);
-  config.idleTimeoutSeconds = ReadInt(doc, "idleTimeoutSeconds", config.idleTimeoutSeconds, 1, 86400, sourceName);
-  config.maxRequestHeaderBytes = static_cast<std::size_t>(ReadInt(
+      ConfigValues::Int(doc, "requestTimeoutSeconds", config.requestTimeoutSeconds, 1, 3600, sourceName);
+  config.idleTimeoutSeconds = ConfigValues::Int(doc, "idleTimeoutSeconds", config.idleTimeoutSeconds, 1, 86400, sourceName);
+  config.maxRequestHeaderBytes = static_cast<std::size_t>(ConfigValues::Int(
       doc, "maxRequestHeaderBytes", static_cast<int>(config.maxRequestHeaderBytes), 1024, 1 << 20, sourceName));
-  config.maxRequestBodyBytes = static_cast<std::size_t>(ReadInt(
+  config.maxRequestBodyBytes = static_cast<std::size_t>(ConfigValues::Int(
       doc, "maxRequestBodyBytes", static_cast<int>(config.maxRequestBodyBytes), 256, 1 << 20, sourceName));
   config.bounds.maxHeightScore =
-      ReadInt(doc, "maxHeightScore", config.bounds.maxHeightScore, 0, 10000000, sourceName);
+      ConfigValues::Int(doc, "maxHeightScore", config.bounds.maxHeightScore, 0, 10000000, sourceName);
   config.bounds.maxCountScore =
-      ReadInt(doc, "maxCountScore", config.bounds.maxCountScore, 0, 1000000, sourceName);
+      ConfigValues::Int(doc, "maxCountScore", config.bounds.maxCountScore, 0, 1000000, sourceName);
   config.bounds.maxHeightPerAnimal =
-      ReadInt(doc, "maxHeightPerAnimal", config.bounds.maxHeightPerAnimal, 1, 100000, sourceName);
+      ConfigValues::Int(doc, "maxHeightPerAnimal", config.bounds.maxHeightPerAnimal, 1, 100000, sourceName);
 
   if (const auto log = doc.find("accessLog"); log != doc.end()) {
     if (!log->is_boolean()) throw ConfigError(sourceName + ": \"accessLog\" must be true or false");

@@ -5,22 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/ConfigValues.h"
 #include "server/ServerConfig.h"
 
 namespace critter_server {
-namespace {
-
-int ReadInt(const nlohmann::json& doc, const char* key, int fallback, int min, int max, const std::string& source) {
-  const auto it = doc.find(key);
-  if (it == doc.end()) return fallback;
-  if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
-    throw ConfigError(source + ": \"" + key + "\" must be an integer from " + std::to_string(min) + " to " +
-                      std::to_string(max));
-  }
-  return it->get<int>();
-}
-
-}  // namespace
 
 TitleServiceConfig TitleServiceConfig::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -38,10 +26,10 @@ TitleServiceConfig TitleServiceConfig::Parse(const std::string& jsonText, const 
     config.versionFileJson = version->dump();
   }
   config.feedbackPostsPerWindow =
-      ReadInt(doc, "feedbackPostsPerWindow", config.feedbackPostsPerWindow, 1, 100000, sourceName);
+      ConfigValues::Int(doc, "feedbackPostsPerWindow", config.feedbackPostsPerWindow, 1, 100000, sourceName);
   config.feedbackWindowSeconds =
-      ReadInt(doc, "feedbackWindowSeconds", config.feedbackWindowSeconds, 1, 86400, sourceName);
-  config.pushPollSeconds = ReadInt(doc, "pushPollSeconds", config.pushPollSeconds, 1, 300, sourceName);
+      ConfigValues::Int(doc, "feedbackWindowSeconds", config.feedbackWindowSeconds, 1, 86400, sourceName);
+  config.pushPollSeconds = ConfigValues::Int(doc, "pushPollSeconds", config.pushPollSeconds, 1, 300, sourceName);
   return config;
 }
 

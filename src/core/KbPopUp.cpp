@@ -16,6 +16,14 @@ void KbPopUp::PopUp(float scale, float duration) {
 
 void KbPopUp::PopUp(float scale) { PopUp(scale, kOpenSeconds); }
 
+void KbPopUp::PopUpForScreen(float shortRatio, float shortScale) {
+  if (KbCommonAction::Instance()->GetScreenTateYokoRation() < shortRatio) {
+    PopUp(shortScale);
+  } else {
+    PopUp();
+  }
+}
+
 void KbPopUp::PopUp() { PopUp(1.0f, kOpenSeconds); }
 
 void KbPopUp::ShowNoPopUp() {

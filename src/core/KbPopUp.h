@@ -19,6 +19,9 @@ class KbPopUp : public engine::Component {
 
   void PopUp(float scale, float duration);
   void PopUp(float scale);
+  // Opens at `shortScale` on a screen whose height / width is below `shortRatio`, else at full
+  // size (panels that would not fit a squat screen).
+  void PopUpForScreen(float shortRatio, float shortScale);
   void PopUp();
   // Opens with the contents at full size at once.
   void ShowNoPopUp();

@@ -20,11 +20,7 @@ void GoyoubouManager::ShowAction() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
   auto* popUp = gameObject().GetComponent<KbPopUp>();
   if (!popUp) return;
-  if (KbCommonAction::Instance()->GetScreenTateYokoRation() < kShortScreenRatio) {
-    popUp->PopUp(kShortScreenScale);
-  } else {
-    popUp->PopUp();
-  }
+  popUp->PopUpForScreen(kShortScreenRatio, kShortScreenScale);
 }
 
 void GoyoubouManager::CloseAction() {

@@ -8,11 +8,7 @@
 void NewsManager::Show() {
   auto* popUp = gameObject().GetComponent<KbPopUp>();
   if (!popUp) return;
-  if (KbCommonAction::Instance()->GetScreenTateYokoRation() < kShortScreenRatio) {
-    popUp->PopUp(kShortScreenScale);
-  } else {
-    popUp->PopUp();
-  }
+  popUp->PopUpForScreen(kShortScreenRatio, kShortScreenScale);
 }
 
 void NewsManager::CloseButtonPressed() {

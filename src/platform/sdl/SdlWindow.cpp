@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/GameObject.h"  // Component::GetComponent is defined there
+#include "engine/core/GameObject.h"
 #include "engine/device/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
