@@ -13,6 +13,7 @@
 #include "core/SettingsKeys.h"
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
+#include "app/FrameStats.h"
 #include "app/PanelOpener.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
@@ -136,7 +137,7 @@ int App::Run() {
     std::cerr << "critterstack: unknown scene '" << first << "'\n";
     return 2;
   }
-  if (!StartInputDrivers()) return 2;
+  if (!StartInputDrivers() || !OpenFrameStats()) return 2;
   engine_->scenes().LoadNow(first);
   if (const PanelOpener::Entry* panel = PanelOpener::Find(options_.openPanel)) {
     panelOpener_ = std::make_unique<PanelOpener>(*engine_, *panel);
@@ -144,6 +145,8 @@ int App::Run() {
   if (options_.autoplayGames > 0) {
     AutoPlayer::Options bot;
     bot.games = options_.autoplayGames;
+    // A window must never stall on the bot's thinking; a headless run must stay repeatable.
+    bot.waitForPlans = options_.headless;
     autoPlayer_ = std::make_unique<AutoPlayer>(*engine_, bot, &std::cout);
   }
   // Read the payload key while the log is still on, so a missing key is reported at start.
@@ -236,8 +239,12 @@ int App::RunHeadless() {
   StartCaptureServices(false);
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t frame = 1; !ShouldStop(); ++frame) {
+    if (frameStats_) frameStats_->BeginFrame();
     StepFrame();
+    Lap(FrameStats::Phase::Step);
     frameCapture_->AfterHeadlessStep();
+    Lap(FrameStats::Phase::Draw);
+    if (frameStats_) frameStats_->EndFrame();
     // Network answers take real time; a paced run gives them the time its game time claims.
     if (options_.realtime) {
       std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -308,7 +315,10 @@ bool App::QuitAfterReached() const {
 }
 
 int App::RunWindowed() {
-  platform::SdlWindow window;
+  platform::SdlWindow::Options windowOptions;
+  windowOptions.softwareRenderer = options_.softwareRenderer;
+  platform::SdlWindow window(windowOptions);
+  if (frameStats_) std::cerr << "renderer: " << window.rendererName() << '\n';
   if (auto sdlAudio = platform::SdlAudio::Open()) audio_ = std::move(sdlAudio);
   else audio_ = std::make_unique<platform::NullAudio>();
   engine::AudioBackend::SetCurrent(audio_.get());
@@ -321,6 +331,7 @@ int App::RunWindowed() {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double owed = 0;
+  if (frameStats_) frameStats_->BeginFrame();
   while (!ShouldStop()) {
     if (!window.PollEvents() || window.closed()) break;
     window.SetTargetFrameRate(engine::Application::targetFrameRate);
@@ -329,15 +340,30 @@ int App::RunWindowed() {
     last = now;
     // Game time moves in fixed steps; after a stall, catch up a little rather than all at once.
     owed = std::min(owed, 4.0 * engine::Time::kFixedStep);
+    Lap(FrameStats::Phase::Input);
     do {
       StepFrame();
       owed -= engine::Time::kFixedStep;
     } while (owed >= engine::Time::kFixedStep && !ShouldStop());
-    window.Draw(BuildFrame());
-    frameCapture_->AfterWindowDraw(window.renderer());
-    window.Present();
+    Lap(FrameStats::Phase::Step);
+    const engine::DrawList list = BuildFrame();
+    Lap(FrameStats::Phase::Build);
+    // A frame that shows nothing new is left out: an idle window then costs next to nothing.
+    // A frame the clip or a screenshot takes is drawn all the same (an OpenGL back buffer does
+    // not keep the last frame).
+    if (window.NeedsDrawing(list) || frameCapture_->Wanted()) {
+      window.Draw(list);
+      frameCapture_->AfterWindowDraw(window.renderer());
+      Lap(FrameStats::Phase::Draw);
+      window.Present();
+      Lap(FrameStats::Phase::Present);
+    }
+    if (frameStats_) frameStats_->EndFrame();
+    window.WaitForNextFrame();
+    if (frameStats_) frameStats_->BeginFrame();
   }
   if (!options_.screenshotFile.empty()) {
+    window.renderer().svg().FinishBackgroundWork();
     window.Draw(BuildFrame());
     if (!window.renderer().WritePng(options_.screenshotFile)) {
       std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';
@@ -373,7 +399,20 @@ void App::ReportFirstFrame() const {
   std::fprintf(stderr, "first frame after %.1f ms\n", ms);
 }
 
+void App::Lap(FrameStats::Phase phase) {
+  if (frameStats_) frameStats_->Lap(phase);
+}
+
+bool App::OpenFrameStats() {
+  if (options_.frameStatsFile.empty()) return true;
+  frameStats_ = std::make_unique<FrameStats>(options_.frameStatsFile);
+  if (frameStats_->ok()) return true;
+  std::cerr << "critterstack: cannot write " << options_.frameStatsFile << '\n';
+  return false;
+}
+
 bool App::Finish() {
+  if (frameStats_) std::cerr << frameStats_->Finish().ToString() << '\n';
   bool written = true;
   if (!options_.screenshotFile.empty() && options_.headless) written = WriteScreenshot(options_.screenshotFile);
   if (!options_.dumpStateFile.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "engine/core/Runtime.h"
 #include "engine/draw/DrawList.h"
 
@@ -66,6 +67,8 @@ class App {
   static engine::DrawList BuildFrame();
   bool WriteScreenshot(const std::string& path);
   void ReportFirstFrame() const;
+  bool OpenFrameStats();
+  void Lap(FrameStats::Phase phase);
 
   // First member: every other part of the app lives inside this run's app-wide state.
   engine::Runtime runtime_;
@@ -88,6 +91,7 @@ class App {
   std::unique_ptr<AutoPlayer> autoPlayer_;
   std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<InputReplayer> replayer_;
+  std::unique_ptr<FrameStats> frameStats_;
   std::unique_ptr<PanelOpener> panelOpener_;
   std::chrono::steady_clock::time_point processStart_ = std::chrono::steady_clock::now();
 };

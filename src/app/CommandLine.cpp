@@ -91,6 +91,10 @@ const std::vector<Flag>& Flags() {
        [](O& o, const std::string& v) { o.recordFile = v; return !v.empty(); }},
       {"--replay", "FILE", "play back a recorded session",
        [](O& o, const std::string& v) { o.replayFile = v; return !v.empty(); }},
+      {"--software-renderer", nullptr, "draw the window with SDL's software renderer",
+       [](O& o, const std::string&) { return o.softwareRenderer = true; }},
+      {"--frame-stats", "FILE", "write each frame's input, step, build, draw and present times as CSV",
+       [](O& o, const std::string& v) { o.frameStatsFile = v; return !v.empty(); }},
   };
   return flags;
 }

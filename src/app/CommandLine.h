@@ -25,6 +25,8 @@ struct CommandLineOptions {
   int autoplayGames = 0;
   std::string recordFile;
   std::string replayFile;
+  bool softwareRenderer = false;  // windowed: SDL's software renderer instead of the one it picks
+  std::string frameStatsFile;  // per-frame timings as CSV, summary at exit
   std::string openPanel;       // a panel to open once the start scene is up
 };
 

@@ -118,11 +118,11 @@ void AutoPlayer::TapRetryOrStop() {
   phase_ = Phase::RetryRelease;
 }
 
-DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
+bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   GameObject* top = AnimalGenerator::TopAnimal();
   const auto* collider = top ? top->GetComponent<engine::PolygonCollider2D>() : nullptr;
   const auto* body = top ? top->GetComponent<engine::Rigidbody2D>() : nullptr;
-  if (!collider || !body) return {};
+  if (!collider || !body) return false;
   DropPlanner::Animal animal;
   const engine::Vec3 scale = top->transform().lossyScale();
   for (const auto& part : collider->parts()) {
@@ -158,7 +158,32 @@ DropPlanner::Plan AutoPlayer::MakePlan(const AnimalGenerator& generator) {
   options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
   options.tapDegrees = AnimalGenerator::kRotateStep;
   planner_.SetPhysics(engine::Physics2D::world().settings());
-  return planner_.Choose(engine::Physics2D::world().native(), animal, ground, options);
+  // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
+  std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);
+  ground.layerMask = 0xffffffffu;
+  planning_ = std::async(std::launch::async, [this, tower, animal, ground, options] {
+    return planner_.Choose(*tower, animal, ground, options);
+  });
+  thinkUntil_ = engine_.gameTime() + options_.thinkSeconds;
+  return true;
+}
+
+void AutoPlayer::Think() {
+  if (engine_.gameTime() < thinkUntil_ - 1e-9 || !planning_.valid()) return;
+  if (!options_.waitForPlans && planning_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  const auto waitStart = std::chrono::steady_clock::now();
+  plan_ = planning_.get();
+  planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
+  if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
+    exchangeTried_ = true;
+    PressButton(SceneObjectNames::ChangeAnimalButton);
+    phase_ = Phase::Press;
+    return;
+  }
+  targetX_ = plan_.x;
+  tapsLeft_ = plan_.taps;
+  phase_ = tapsLeft_ > 0 ? Phase::Tap : Phase::Touch;
 }
 
 void AutoPlayer::PressButton(const char* name) {
@@ -213,21 +238,16 @@ void AutoPlayer::BeforeStep() {
     case Phase::Aim: {
       GameObject* top = AnimalGenerator::TopAnimal();
       if (!top || !generator->canDrop) break;
-      const auto planStart = std::chrono::steady_clock::now();
-      plan_ = MakePlan(*generator);
-      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - planStart).count();
-      GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
-      if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
-        exchangeTried_ = true;
-        PressButton(SceneObjectNames::ChangeAnimalButton);
-        phase_ = Phase::Press;
-        break;
-      }
-      targetX_ = plan_.x;
-      tapsLeft_ = plan_.taps;
-      phase_ = tapsLeft_ > 0 ? Phase::Tap : Phase::Touch;
+      const auto copyStart = std::chrono::steady_clock::now();
+      const bool started = StartPlan(*generator);
+      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - copyStart).count();
+      if (started) phase_ = Phase::Think;
       break;
     }
+    case Phase::Think:
+      if (!AnimalGenerator::TopAnimal() || !generator->canDrop) break;
+      Think();
+      break;
     case Phase::Tap:
       PressButton(SceneObjectNames::RotateButton2);
       phase_ = Phase::TapRelease;

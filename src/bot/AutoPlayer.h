@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ class AutoPlayer {
     double endMenuSeconds = 2.1;
     // A game that goes on this long (game time) is ended and reported as it stands.
     double maxGameSeconds = 3600;
+    // Drops are chosen on a worker thread, on a copy of the tower, while the game goes on; the
+    // bot acts on its choice this much game time after the animal appeared, like a player
+    // having a look first.
+    double thinkSeconds = 0.25;
+    // True: when the choice is not ready by then, the game waits for it (headless runs stay
+    // repeatable); false: the bot keeps looking for as long as it needs (a window never stalls).
+    bool waitForPlans = true;
   };
 
   struct GameResult {
@@ -53,7 +61,8 @@ class AutoPlayer {
   void AfterStep();
   bool Finished() const { return finished_; }
   const std::vector<GameResult>& results() const { return results_; }
-  // Wall-clock seconds spent choosing drops (the bot thinking, not the game running).
+  // Wall-clock seconds the game thread spent on the bot's choices: copying the tower, and waiting
+  // for a choice that was not ready in time (the bot thinking, not the game running).
   double planSeconds() const { return planSeconds_; }
 
   // Called after every settle time measurement: from the first contact of the animal dropped
@@ -61,13 +70,16 @@ class AutoPlayer {
   std::function<void(double seconds)> onSettled;
 
  private:
-  enum class Phase { WaitScene, Aim, Press, Tap, TapRelease, Touch, Slide, Release, Settling, EndMenu, RetryRelease };
+  enum class Phase { WaitScene, Aim, Think, Press, Tap, TapRelease, Touch, Slide, Release, Settling, EndMenu, RetryRelease };
 
   AnimalGenerator* Generator() const;
   void BeginGame();
   void EndGame();
   void TapRetryOrStop();
-  DropPlanner::Plan MakePlan(const AnimalGenerator& generator);
+  // Starts choosing the waiting animal's drop on the worker; false when there is nothing to plan.
+  bool StartPlan(const AnimalGenerator& generator);
+  // Acts on the chosen drop once it is due and ready.
+  void Think();
   void PressButton(const char* name);
   void TrackSettle(const AnimalGenerator& generator);
   engine::Vec2 ScreenAt(float worldX) const;
@@ -89,6 +101,8 @@ class AutoPlayer {
   bool exchangeTried_ = false;
   DropPlanner planner_;
   DropPlanner::Plan plan_;
+  std::future<DropPlanner::Plan> planning_;
+  double thinkUntil_ = 0;
   int tapsLeft_ = 0;
   double planSeconds_ = 0;
   // Settle timing.

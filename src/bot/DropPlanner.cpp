@@ -418,3 +418,10 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
             [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
   return plans.front();
 }
+
+std::unique_ptr<b2World> DropPlanner::TowerCopy(b2World& world, const Ground& ground) {
+  auto copy = std::make_unique<b2World>(world.GetGravity());
+  // No body is above minus infinity by the fixed depth: all keep their type.
+  CopyTower(world, *copy, ground, -kInf);
+  return copy;
+}

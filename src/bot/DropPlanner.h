@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -57,6 +58,11 @@ class DropPlanner {
   void SetPhysics(const engine::PhysicsSettings& physics) { physics_ = physics; }
 
   Plan Choose(b2World& world, const Animal& animal, const Ground& ground, const Options& options) const;
+
+  // A world of its own holding a copy of the tower (the bodies with colliders on the ground's
+  // layers), for choosing a drop on another thread while the game goes on with the real one.
+  // Choose on the copy with a layer mask of all layers.
+  static std::unique_ptr<b2World> TowerCopy(b2World& world, const Ground& ground);
 
   // Number of scratch simulations run so far (for the benchmark's report).
   long simulations() const { return simulations_; }

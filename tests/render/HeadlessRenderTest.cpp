@@ -297,3 +297,55 @@ TEST(LetterboxTest, FitsTheListUniformlyAndMapsBack) {
 }
 
 }  // namespace
+
+// A window surface keeps its pixels, so only the part of the frame that changed is drawn again;
+// the result must be the frame a full redraw gives, whatever moved, turned, changed its text or
+// went away.
+TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
+  auto frame = [this](float shift, const std::string& label, float turn) {
+    DrawList list = List();
+    DrawCommand rect;
+    rect.kind = DrawCommand::Kind::Rect;
+    rect.centre = {100 + shift, 150};
+    rect.size = {80, 60};
+    rect.cornerRadius = 12;
+    rect.color = {1, 1, 0, 0.8f};
+    DrawCommand disc;
+    disc.kind = DrawCommand::Kind::Picture;
+    disc.asset = "pics/halves.svg";
+    disc.centre = {250, 400 - shift};
+    disc.size = {120, 120};
+    disc.rotation = turn;
+    list.commands = {rect, disc, Text(label, {200, 520}, {300, 60})};
+    return list;
+  };
+  const DrawList frames[] = {frame(0, "12", 0), frame(0.1f, "12", 0.01f), frame(40, "12", 0), frame(40, "13", 25),
+                             frame(-30, "1", 25), frame(-30, "1", 0)};
+  SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 400, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* keptRenderer = SDL_CreateSoftwareRenderer(kept);
+  platform::SdlRenderer partial(keptRenderer, dir_.string());
+  partial.SetPartialRedraw(true);
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    partial.Draw(frames[i]);
+    const SDL_Rect drawn = partial.drawnArea();
+    const int expected[] = {400 * 600, 0, -1, -1, -1, -1};  // -1: some of it, not all
+    if (expected[i] >= 0) {
+      EXPECT_EQ(drawn.w * drawn.h, expected[i]) << "frame " << i;
+    } else {
+      EXPECT_GT(drawn.w * drawn.h, 0) << "frame " << i;
+      EXPECT_LT(drawn.w * drawn.h, 400 * 600) << "frame " << i;
+    }
+    HeadlessRenderer full(1, dir_.string());
+    full.Draw(frames[i]);
+    const RgbaImage want = full.CaptureFrame();
+    const RgbaImage got = partial.CaptureFrame();
+    ASSERT_EQ(got.width, want.width);
+    int differing = 0;
+    for (int y = 0; y < want.height; ++y) {
+      for (int x = 0; x < want.width; ++x) differing += Same(At(got, x, y), At(want, x, y), 6) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "frame " << i;
+  }
+  SDL_DestroyRenderer(keptRenderer);
+  SDL_FreeSurface(kept);
+}

@@ -122,6 +122,79 @@ TEST(SvgRasterizerTest, TurnedPicturesAreCachedPerAngleStepAndDroppedSoonAfterUs
   EXPECT_EQ(svg.cachedTextureCount(), 1u) << "only the upright picture outlives a few idle frames";
 }
 
+// Pictures of one folder share a unit: the window rasters them off the drawing thread, all of a
+// folder at once, and lets the renderer turn them.
+std::filesystem::path FolderAssets() {
+  const auto dir = AssetDir();
+  std::filesystem::create_directories(dir / "pics");
+  std::ofstream(dir / "pics/wide.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="50"><rect width="100" height="50" fill="#f00"/></svg>)";
+  std::ofstream(dir / "pics/tall.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="90"><rect width="30" height="90" fill="#0f0"/></svg>)";
+  return dir;
+}
+
+TEST(SvgRasterizerTest, InTheBackgroundAFolderIsRasteredAtOnceAndTheRendererTurnsIt) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), FolderAssets().string());
+  svg.SetPolicy({.turnByRenderer = true, .inBackground = true});
+  svg.BeginFrame();
+  EXPECT_EQ(svg.Place("pics/wide.svg", 200, 100, 0, false).texture, nullptr) << "nothing ready in the first frame";
+  EXPECT_TRUE(svg.incomplete());
+  svg.EndFrame();
+  svg.FinishBackgroundWork();
+  svg.BeginFrame();
+  const auto wide = svg.Place("pics/wide.svg", 200, 100, 0, false);
+  ASSERT_NE(wide.texture, nullptr);
+  // The other picture of the folder was rastered at the same scale before it was ever asked for,
+  // and turning either one rasters nothing more.
+  const auto tall = svg.Place("pics/tall.svg", 60, 180, 33, true);
+  ASSERT_NE(tall.texture, nullptr);
+  EXPECT_FLOAT_EQ(tall.turnDegrees, 33);
+  EXPECT_TRUE(tall.flipX);
+  EXPECT_EQ(svg.Place("pics/wide.svg", 200, 100, -70, false).texture, wide.texture);
+  EXPECT_FALSE(svg.incomplete());
+  EXPECT_EQ(svg.renderCount(), 2u);
+  svg.EndFrame();
+  // A zoom past the reuse band rasters the folder again; meanwhile the old size stands in.
+  svg.BeginFrame();
+  EXPECT_EQ(svg.Place("pics/wide.svg", 400, 200, 0, false).texture, wide.texture);
+  EXPECT_TRUE(svg.incomplete());
+  svg.EndFrame();
+  svg.FinishBackgroundWork();
+  EXPECT_EQ(svg.renderCount(), 4u);
+  EXPECT_EQ(svg.Place("pics/missing.svg", 10, 10, 0, false).texture, nullptr);
+}
+
+TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), FolderAssets().string());
+  svg.SetPolicy({.turnByRenderer = false, .inBackground = true});
+  svg.Place("pics/wide.svg", 100, 50, 0, false);
+  svg.FinishBackgroundWork();
+  const uint64_t upright = svg.renderCount();
+  // Turning a little more every frame: the upright picture, turned by the renderer.
+  for (int frame = 0; frame < 5; ++frame) {
+    svg.BeginFrame();
+    const auto moving = svg.Place("pics/wide.svg", 100, 50, 10.0f + static_cast<float>(frame), false);
+    EXPECT_NEAR(moving.turnDegrees, 10.0f + static_cast<float>(frame), 1e-4);
+    svg.EndFrame();
+  }
+  svg.FinishBackgroundWork();
+  EXPECT_EQ(svg.renderCount(), upright);
+  // At rest: the second frame at one angle asks for it, and from then on it comes turned already.
+  for (int frame = 0; frame < 2; ++frame) {
+    svg.BeginFrame();
+    svg.Place("pics/wide.svg", 100, 50, 14, false);
+    svg.EndFrame();
+  }
+  svg.FinishBackgroundWork();
+  EXPECT_EQ(svg.renderCount(), upright + 1);
+  const auto resting = svg.Place("pics/wide.svg", 100, 50, 14, false);
+  EXPECT_EQ(resting.turnDegrees, 0);
+  EXPECT_GT(resting.drawHeight, 50) << "the turned picture's bounding box";
+}
+
 int InkPixels(SDL_Surface* s) {
   int n = 0;
   for (int y = 0; y < s->h; ++y) {

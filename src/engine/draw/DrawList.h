@@ -45,12 +45,24 @@ struct DrawCommand {
   bool bold = false;
   // Clip rectangle in pixels (scroll views); width 0 = no clip.
   Rect clip{};
+
+  bool operator==(const DrawCommand&) const = default;
 };
 
 struct DrawList {
   Color clearColor{0.55f, 0.8f, 0.95f, 1};
   int width = 0, height = 0;  // target size in pixels
   std::vector<DrawCommand> commands;
+
+  bool operator==(const DrawList&) const = default;
+
+  // True when drawing `other` would give the same picture to the eye: the same commands in the
+  // same order, with positions and sizes within a fraction of a pixel and turns within a
+  // fraction of a degree. A tower that creeps a hundredth of a pixel a frame is not worth a frame.
+  bool LooksLike(const DrawList& other) const;
+  static bool CommandLooksLike(const DrawCommand& a, const DrawCommand& b);
+  static constexpr float kPixelTolerance = 0.25f;
+  static constexpr float kDegreeTolerance = 0.05f;
 };
 
 }  // namespace engine

@@ -93,27 +93,41 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   letterbox_ = Letterbox::Fit(outW, outH, list.width, list.height);
   const Letterbox& lb = letterbox_;
 
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  svg_.BeginFrame();
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
                       static_cast<int>(std::lround(list.height * lb.scale))};
+  // On a kept picture only what changed is drawn again; otherwise everything, bars included.
+  const SDL_Rect changed = ChangedArea(list, area);
+  const bool whole = SDL_RectEquals(&changed, &area) || !partial_;
+  drawnArea_ = whole ? SDL_Rect{0, 0, outW, outH} : changed;
+  SDL_RenderSetClipRect(renderer_, whole ? nullptr : &changed);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  if (whole) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_Color bg = ToSdl(list.clearColor);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &area);
+  SDL_RenderFillRect(renderer_, whole ? &area : &changed);
 
-  for (const engine::DrawCommand& c : list.commands) {
-    // Everything stays inside the game's area; scroll views narrow it further.
+  shownBounds_.assign(list.commands.size(), SDL_Rect{0, 0, 0, 0});
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const engine::DrawCommand& c = list.commands[i];
+    if (partial_) shownBounds_[i] = Bounds(c);
+    if (drawnArea_.w <= 0 || drawnArea_.h <= 0) continue;
+    if (partial_ && !SDL_HasIntersection(&shownBounds_[i], &drawnArea_)) continue;
+    // Everything stays inside the game's area (and the part drawn again); scroll views narrow it.
     SDL_Rect clip = area;
+    if (!whole) SDL_IntersectRect(&area, &changed, &clip);
     if (c.clip.width > 0 && c.clip.height > 0) {
       const float x0 = lb.offsetX + c.clip.x * lb.scale;
       const float y0 = lb.offsetY + (list.height - c.clip.y - c.clip.height) * lb.scale;
       const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                          static_cast<int>(std::ceil(c.clip.width * lb.scale)),
                          static_cast<int>(std::ceil(c.clip.height * lb.scale))};
-      if (!SDL_IntersectRect(&area, &own, &clip)) continue;
+      const SDL_Rect outer = clip;
+      if (!SDL_IntersectRect(&outer, &own, &clip)) continue;
     }
     SDL_RenderSetClipRect(renderer_, &clip);
     switch (c.kind) {
@@ -123,6 +137,11 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
       case engine::DrawCommand::Kind::Text: DrawText(c); break;
       case engine::DrawCommand::Kind::Raster: DrawRaster(c); break;
     }
+  }
+  if (partial_) {
+    shown_ = list;
+    lastArea_ = area;
+    lastIncomplete_ = svg_.incomplete();
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -157,7 +176,12 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
-  SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+  if (placed.turnDegrees == 0 && !placed.flipX) {
+    SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
+    return;
+  }
+  SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
+                    placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {
@@ -310,8 +334,9 @@ void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
   SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
 }
 
-void SdlRenderer::DrawText(const engine::DrawCommand& c) {
-  if (c.text.empty() || c.color.a <= 0 || c.fontSize <= 0) return;
+SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
+  PlacedText out;
+  if (c.text.empty() || c.color.a <= 0 || c.fontSize <= 0) return out;
   const Letterbox& lb = letterbox_;
   TextRenderer::Style style;
   style.fontSize = c.fontSize * lb.scale;
@@ -324,18 +349,86 @@ void SdlRenderer::DrawText(const engine::DrawCommand& c) {
   const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
   const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
-  if (!rendered.texture) return;
-  SDL_SetTextureAlphaMod(rendered.texture, Byte(c.color.a));
+  if (!rendered.texture) return out;
   const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
   const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);
   const float cx = lb.offsetX + c.centre.x * lb.scale;
   const float cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
   const float left = column == 0 ? -w / 2 : column == 1 ? -tw / 2 : w / 2 - tw;
   const float top = row == 0 ? -h / 2 : row == 1 ? -th / 2 : h / 2 - th;
+  out.texture = rendered.texture;
   // Whole pixels keep unscaled glyphs crisp.
-  const SDL_FRect dst{std::round(cx + left), std::round(cy + top), tw, th};
-  const SDL_FPoint pivot{cx - dst.x, cy - dst.y};
-  SDL_RenderCopyExF(renderer_, rendered.texture, nullptr, &dst, -c.rotation, &pivot, SDL_FLIP_NONE);
+  out.dst = {std::round(cx + left), std::round(cy + top), tw, th};
+  out.pivot = {cx - out.dst.x, cy - out.dst.y};
+  return out;
+}
+
+void SdlRenderer::DrawText(const engine::DrawCommand& c) {
+  const PlacedText placed = PlaceText(c);
+  if (!placed.texture) return;
+  SDL_SetTextureAlphaMod(placed.texture, Byte(c.color.a));
+  SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &placed.dst, -c.rotation, &placed.pivot, SDL_FLIP_NONE);
+}
+
+SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
+  const Letterbox& lb = letterbox_;
+  // Every corner of the quad, turned about its centre (text about its pivot), plus a margin for
+  // smoothed edges and outlines.
+  float cx = lb.offsetX + c.centre.x * lb.scale;
+  float cy = lb.offsetY + (lb.listHeight - c.centre.y) * lb.scale;
+  float x0 = cx - c.size.x * lb.scale / 2, y0 = cy - c.size.y * lb.scale / 2;
+  float x1 = cx + c.size.x * lb.scale / 2, y1 = cy + c.size.y * lb.scale / 2;
+  if (c.kind == engine::DrawCommand::Kind::Text) {
+    const PlacedText placed = PlaceText(c);
+    if (!placed.texture) return {};
+    x0 = placed.dst.x;
+    y0 = placed.dst.y;
+    x1 = x0 + placed.dst.w;
+    y1 = y0 + placed.dst.h;
+    cx = x0 + placed.pivot.x;
+    cy = y0 + placed.pivot.y;
+  }
+  float minX = x0, maxX = x1, minY = y0, maxY = y1;
+  if (std::abs(std::remainder(c.rotation, 360.0f)) > 0.01f) {
+    minX = minY = 1e9f;
+    maxX = maxY = -1e9f;
+    const float radians = -c.rotation * 3.14159265f / 180.0f;  // y points down on the output
+    const float cs = std::cos(radians), sn = std::sin(radians);
+    for (const SDL_FPoint p : {SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x0, y1}, SDL_FPoint{x1, y1}}) {
+      const float dx = p.x - cx, dy = p.y - cy;
+      const float x = cx + dx * cs - dy * sn, y = cy + dx * sn + dy * cs;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  constexpr float kMargin = 3;
+  const int left = static_cast<int>(std::floor(minX - kMargin)), topY = static_cast<int>(std::floor(minY - kMargin));
+  return {left, topY, static_cast<int>(std::ceil(maxX + kMargin)) - left,
+          static_cast<int>(std::ceil(maxY + kMargin)) - topY};
+}
+
+SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& area) {
+  const bool comparable = partial_ && !lastIncomplete_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
+                          shown_.width == list.width && shown_.height == list.height &&
+                          shown_.clearColor == list.clearColor && shown_.commands.size() == list.commands.size() &&
+                          shownBounds_.size() == list.commands.size();
+  if (!comparable) return area;
+  SDL_Rect changed{0, 0, 0, 0};
+  auto add = [&changed](const SDL_Rect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (changed.w <= 0) changed = r;
+    else SDL_UnionRect(&changed, &r, &changed);
+  };
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    if (engine::DrawList::CommandLooksLike(shown_.commands[i], list.commands[i])) continue;
+    add(shownBounds_[i]);
+    add(Bounds(list.commands[i]));
+  }
+  SDL_Rect inside{0, 0, 0, 0};
+  if (changed.w > 0 && !SDL_IntersectRect(&changed, &area, &inside)) inside = {0, 0, 0, 0};
+  return inside;
 }
 
 RgbaImage SdlRenderer::CaptureFrame() const {

@@ -10,6 +10,8 @@
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/TextRenderer.h"
 
+#include <SDL_rect.h>
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -41,6 +43,14 @@ class SdlRenderer {
   // Clears the output and draws the list; does not present.
   void Draw(const engine::DrawList& list);
 
+  // For an output that keeps its pixels between frames (a window surface): Draw then draws
+  // again only the part where the list changed since the last Draw, and drawnArea() says where.
+  void SetPartialRedraw(bool partial) { partial_ = partial; }
+  // Output pixels the last Draw changed (all of the output without partial redraw).
+  const SDL_Rect& drawnArea() const { return drawnArea_; }
+  // The next Draw draws everything (the output lost its pixels).
+  void RedrawAll() { lastIncomplete_ = true; }
+
   // The renderer's current output, read back. Call after Draw and before presenting.
   RgbaImage CaptureFrame() const;
   // Only the game's own area of the output, without the letterbox bars; `bgra` reads it in the
@@ -62,6 +72,15 @@ class SdlRenderer {
   void DrawText(const engine::DrawCommand& c);
   void DrawRaster(const engine::DrawCommand& c);
   SDL_Texture* RasterTexture(const std::shared_ptr<const engine::RasterImage>& image);
+  struct PlacedText {
+    SDL_Texture* texture = nullptr;
+    SDL_FRect dst{};
+    SDL_FPoint pivot{};
+  };
+  PlacedText PlaceText(const engine::DrawCommand& c);
+  // Output pixels a command covers, or an empty rectangle.
+  SDL_Rect Bounds(const engine::DrawCommand& c);
+  SDL_Rect ChangedArea(const engine::DrawList& list, const SDL_Rect& area);
   SDL_Texture* Disc(int radius);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
 
@@ -80,6 +99,13 @@ class SdlRenderer {
   };
   std::map<const engine::RasterImage*, RasterEntry> rasters_;
   uint64_t frame_ = 0;
+  // Partial redraw: the list on the output, where each of its commands landed, the game's area.
+  bool partial_ = false;
+  engine::DrawList shown_;
+  std::vector<SDL_Rect> shownBounds_;
+  SDL_Rect lastArea_{0, 0, 0, 0};
+  bool lastIncomplete_ = true;
+  SDL_Rect drawnArea_{0, 0, 0, 0};
 };
 
 bool WritePng(const RgbaImage& image, const std::string& path);

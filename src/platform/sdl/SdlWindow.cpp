@@ -71,20 +71,66 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
     throw std::runtime_error("SDL window: " + error);
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
+  // The software renderer's frame goes straight to the window, not through an OpenGL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!options_.softwareRenderer) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (sdlRenderer_ && DrawsOnTheProcessor()) {
+    // OpenGL without a GPU (llvmpipe): it redraws and sends the whole window every frame, where
+    // the software path sends only what changed.
+    engine::Log::Message("OpenGL draws on the processor here; using the software renderer");
+    SDL_DestroyRenderer(sdlRenderer_);
+    sdlRenderer_ = nullptr;
+  }
   accelerated_ = sdlRenderer_ != nullptr;
   if (!sdlRenderer_) {
     if (!options_.softwareRenderer) engine::Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!sdlRenderer_) {
-    const std::string error = SDL_GetError();
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    throw std::runtime_error("SDL renderer: " + error);
+    if (!OpenSurfaceRenderer()) {
+      const std::string error = SDL_GetError();
+      SDL_DestroyWindow(window_);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      throw std::runtime_error("SDL renderer: " + error);
+    }
+    SDL_StartTextInput();
+    return;
   }
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  // Art is rastered off the drawing thread; a GPU turns pictures for free.
+  renderer_->svg().SetPolicy({.turnByRenderer = true, .inBackground = true});
   SDL_StartTextInput();
+}
+
+bool SdlWindow::DrawsOnTheProcessor() const {
+  // An explicit choice of driver is the user's.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software Rasterizer") != std::string::npos;
+}
+
+bool SdlWindow::OpenSurfaceRenderer() {
+  // Drawing straight into the window's own surface keeps the last frame's pixels, so a frame
+  // draws and sends only what changed.
+  renderer_.reset();
+  if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+  sdlRenderer_ = nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface);
+  if (!sdlRenderer_) return false;
+  renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  renderer_->SetPartialRedraw(true);
+  // SDL's software renderer turns a picture slowly: a resting animal keeps one rastered at its angle.
+  renderer_->svg().SetPolicy({.turnByRenderer = false, .inBackground = true});
+  damaged_ = true;
+  return true;
 }
 
 SdlWindow::~SdlWindow() {
@@ -134,6 +180,12 @@ void SdlWindow::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      // A new size means a new window surface, and the software renderer draws into the old one.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !accelerated_) OpenSurfaceRenderer();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        damaged_ = true;
+      }
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onPause) onPause(true);
       if (e.window.event == SDL_WINDOWEVENT_RESTORED && onPause) onPause(false);
       break;
@@ -191,10 +243,28 @@ void SdlWindow::Handle(const SDL_Event& e) {
   }
 }
 
-void SdlWindow::Draw(const engine::DrawList& list) { renderer_->Draw(list); }
+void SdlWindow::Draw(const engine::DrawList& list) {
+  if (damaged_) renderer_->RedrawAll();
+  renderer_->Draw(list);
+  shown_ = list;
+  damaged_ = false;
+}
+
+bool SdlWindow::NeedsDrawing(const engine::DrawList& list) const {
+  return damaged_ || renderer_->svg().incomplete() || !list.LooksLike(shown_);
+}
 
 void SdlWindow::Present() {
-  SDL_RenderPresent(sdlRenderer_);
+  if (accelerated_) {
+    SDL_RenderPresent(sdlRenderer_);
+    return;
+  }
+  SDL_RenderFlush(sdlRenderer_);
+  const SDL_Rect& area = renderer_->drawnArea();
+  if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+}
+
+void SdlWindow::WaitForNextFrame() {
   if (options_.targetFrameRate <= 0) return;
   const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / static_cast<uint64_t>(options_.targetFrameRate);
@@ -205,6 +275,11 @@ void SdlWindow::Present() {
     const uint64_t ms = (nextFrame_ - now) * 1000 / frequency;
     SDL_Delay(ms > 1 ? static_cast<uint32_t>(ms - 1) : 0);
   }
+}
+
+std::string SdlWindow::rendererName() const {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && info.name ? info.name : "unknown";
 }
 
 bool SdlWindow::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

@@ -42,14 +42,20 @@ class SdlWindow {
   bool PollEvents();
   // Draws the list into the back buffer (capture with renderer().CaptureFrame() before Present).
   void Draw(const engine::DrawList& list);
-  // Shows the frame, then waits so that frames are at least 1/targetFrameRate apart.
+  // False when the list is the one on screen already and the window has nothing new to show:
+  // the frame can then be left out (no drawing, no present).
+  bool NeedsDrawing(const engine::DrawList& list) const;
+  // Shows the frame.
   void Present();
+  // Waits so that frames are at least 1/targetFrameRate apart.
+  void WaitForNextFrame();
 
   void SetTargetFrameRate(int fps) { options_.targetFrameRate = fps; }
   void ToggleFullscreen();
   bool fullscreen() const;
   bool closed() const { return closed_; }
   bool accelerated() const { return accelerated_; }
+  std::string rendererName() const;
 
   // Called with true when the window is minimised and false when it comes back.
   std::function<void(bool paused)> onPause;
@@ -60,6 +66,8 @@ class SdlWindow {
  private:
   const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
+  bool DrawsOnTheProcessor() const;
+  bool OpenSurfaceRenderer();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
   // Tells the input method where the field being edited is, so its candidate window opens there.
   void FollowFocusedField();
@@ -69,6 +77,8 @@ class SdlWindow {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   bool closed_ = false;
+  bool damaged_ = true;  // the window lost or never had its picture
+  engine::DrawList shown_;
   bool accelerated_ = false;
   bool pointerDown_ = false;
   int64_t activeFinger_ = -1;

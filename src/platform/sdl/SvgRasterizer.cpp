@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/services/Log.h"
 
@@ -28,12 +33,124 @@ bool Near(int have, int want) {
   return r <= SvgRasterizer::kReuseRatio && r >= 1.0f / SvgRasterizer::kReuseRatio;
 }
 
+std::string FolderOf(const std::string& asset) {
+  const size_t slash = asset.rfind('/');
+  return slash == std::string::npos ? std::string() : asset.substr(0, slash);
+}
+
+// Uploads per frame: each is a copy of the picture into a texture; a folder's worth at once
+// would cost a frame of its own.
+constexpr size_t kUploadsPerFrame = 6;
+
 }  // namespace
+
+// Rasters pictures on its own thread with its own librsvg handles (a handle is not shared
+// between threads); the results wait as surfaces until the drawing thread takes them.
+class SvgRasterizer::Worker {
+ public:
+  explicit Worker(std::string root) : root_(std::move(root)), thread_([this] { Run(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    for (Done& d : done_) SDL_FreeSurface(d.surface);
+    for (auto& [name, doc] : documents_) {
+      if (doc.handle) g_object_unref(doc.handle);
+    }
+  }
+
+  void Push(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+  }
+
+  std::vector<Done> Take(size_t limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<Done> out;
+    while (!done_.empty() && out.size() < limit) {
+      out.push_back(std::move(done_.front()));
+      done_.pop_front();
+    }
+    return out;
+  }
+
+  bool HasResults() {
+    std::lock_guard lock(mutex_);
+    return !done_.empty();
+  }
+
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      std::vector<Done> results = Work(job);
+      lock.lock();
+      for (Done& d : results) done_.push_back(std::move(d));
+      busy_ = false;
+      if (jobs_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::vector<Done> Work(const Job& job) {
+    std::vector<Done> out;
+    SDL_Surface* first = RenderSurface(documents_, root_, job.asset, job.width, job.height,
+                                       static_cast<float>(job.angleStep) * kAngleStep, job.flipX);
+    out.push_back({job, first, !job.wholeFolder, job});
+    if (!job.wholeFolder) return out;
+    const Document& shown = Load(documents_, root_, job.asset);
+    if (shown.handle) {
+      const double sx = job.width / shown.width, sy = job.height / shown.height;
+      std::error_code ec;
+      const std::string folder = FolderOf(job.asset);
+      for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(root_) / folder, ec)) {
+        if (file.path().extension() != ".svg") continue;
+        const std::string asset = (folder.empty() ? "" : folder + "/") + file.path().filename().string();
+        if (asset == job.asset) continue;
+        const Document& doc = Load(documents_, root_, asset);
+        if (!doc.handle) continue;
+        Job each{asset, std::max(1, static_cast<int>(std::lround(doc.width * sx))),
+                 std::max(1, static_cast<int>(std::lround(doc.height * sy))), 0, false, true};
+        out.push_back({each, RenderSurface(documents_, root_, asset, each.width, each.height), false, job});
+      }
+    }
+    out.push_back({job, nullptr, true, job});  // marks the folder as done
+    out.back().job.asset.clear();
+    return out;
+  }
+
+  std::string root_;
+  Documents documents_;
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> jobs_;
+  std::deque<Done> done_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once everything above exists
+};
 
 SvgRasterizer::SvgRasterizer(SDL_Renderer* renderer, std::string assetRoot)
     : renderer_(renderer), assetRoot_(std::move(assetRoot)) {}
 
 SvgRasterizer::~SvgRasterizer() {
+  worker_.reset();
   Clear();
   for (auto& [name, doc] : documents_) {
     if (doc.handle) g_object_unref(doc.handle);
@@ -53,11 +170,11 @@ size_t SvgRasterizer::cachedTextureCount() const {
   return n;
 }
 
-SvgRasterizer::Document& SvgRasterizer::Load(const std::string& asset) {
-  auto it = documents_.find(asset);
-  if (it != documents_.end()) return it->second;
+SvgRasterizer::Document& SvgRasterizer::Load(Documents& documents, const std::string& root, const std::string& asset) {
+  auto it = documents.find(asset);
+  if (it != documents.end()) return it->second;
   Document doc;
-  const std::string path = assetRoot_ + "/" + asset;
+  const std::string path = root + "/" + asset;
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
   if (!handle) {
@@ -84,11 +201,12 @@ SvgRasterizer::Document& SvgRasterizer::Load(const std::string& asset) {
       doc.height = h;
     }
   }
-  return documents_.emplace(asset, doc).first->second;
+  return documents.emplace(asset, doc).first->second;
 }
 
-SDL_Surface* SvgRasterizer::RenderSurface(const std::string& asset, int width, int height, float degrees, bool flipX) {
-  Document& doc = Load(asset);
+SDL_Surface* SvgRasterizer::RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
+                                          int width, int height, float degrees, bool flipX) {
+  Document& doc = Load(documents, root, asset);
   if (!doc.handle) return nullptr;
   width = std::clamp(width, 1, kMaxSide);
   height = std::clamp(height, 1, kMaxSide);
@@ -151,7 +269,7 @@ SDL_Surface* SvgRasterizer::RenderSurface(const std::string& asset, int width, i
 }
 
 bool SvgRasterizer::Rasterize(const std::string& asset, int width, int height, RgbaImage& out) {
-  SDL_Surface* surface = RenderSurface(asset, width, height);
+  SDL_Surface* surface = RenderSurface(documents_, assetRoot_, asset, width, height);
   if (!surface) return false;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surface);
@@ -170,17 +288,17 @@ SDL_Texture* SvgRasterizer::Texture(const std::string& asset, int width, int hei
   return Place(asset, width, height, 0, false).texture;
 }
 
-SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, int height, float degrees, bool flipX) {
-  if (!renderer_ || width <= 0 || height <= 0) return {};
-  width = std::min(width, kMaxSide);
-  height = std::min(height, kMaxSide);
-  const int steps = static_cast<int>(std::lround(360.0f / kAngleStep));
-  int angleStep = static_cast<int>(std::lround(degrees / kAngleStep)) % steps;
-  if (angleStep < 0) angleStep += steps;
-  auto& entries = textures_[asset];
+void SvgRasterizer::SetPolicy(Policy policy) {
+  policy_ = policy;
+  if (policy_.inBackground && !worker_) worker_ = std::make_unique<Worker>(assetRoot_);
+}
+
+SvgRasterizer::Entry* SvgRasterizer::Find(const std::string& asset, int width, int height, int angleStep, bool flipX) {
+  auto it = textures_.find(asset);
+  if (it == textures_.end()) return nullptr;
   Entry* best = nullptr;
   float bestError = 1e9f;
-  for (Entry& e : entries) {
+  for (Entry& e : it->second) {
     if (e.angleStep != angleStep || e.flipX != flipX) continue;
     if (!Near(e.width, width) || !Near(e.height, height)) continue;
     const float error = std::abs(std::log(static_cast<float>(e.width) / width)) +
@@ -190,31 +308,156 @@ SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, 
       best = &e;
     }
   }
+  return best;
+}
+
+SvgRasterizer::Entry* SvgRasterizer::Upload(const std::string& asset, SDL_Surface* surface, int width, int height,
+                                            int angleStep, bool flipX, bool sticky) {
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  const int tw = surface->w, th = surface->h;
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  ++renderCount_;
+  auto& entries = textures_[asset];
+  entries.push_back({width, height, angleStep, flipX, texture, tw, th, frame_, sticky});
+  return &entries.back();
+}
+
+SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, int height, float degrees, bool flipX) {
+  if (!renderer_ || width <= 0 || height <= 0) return {};
+  width = std::min(width, kMaxSide);
+  height = std::min(height, kMaxSide);
+  const int steps = static_cast<int>(std::lround(360.0f / kAngleStep));
+  int angleStep = static_cast<int>(std::lround(degrees / kAngleStep)) % steps;
+  if (angleStep < 0) angleStep += steps;
+  if (policy_.inBackground || policy_.turnByRenderer) {
+    return PlaceInBackground(asset, width, height, angleStep, degrees, flipX);
+  }
+  Entry* best = Find(asset, width, height, angleStep, flipX);
   if (!best) {
-    SDL_Surface* surface = RenderSurface(asset, width, height, angleStep * kAngleStep, flipX);
+    SDL_Surface* surface = RenderSurface(documents_, assetRoot_, asset, width, height, angleStep * kAngleStep, flipX);
     if (!surface) return {};
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    const int tw = surface->w, th = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) return {};
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    ++renderCount_;
-    entries.push_back({width, height, angleStep, flipX, texture, tw, th, frame_});
-    best = &entries.back();
+    best = Upload(asset, surface, width, height, angleStep, flipX, false);
+    if (!best) return {};
   }
   best->lastUsed = frame_;
+  return Fit(*best, width, height);
+}
+
+SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) const {
+  // A texture a pixel or two off the request is drawn at its own size: the same picture to the
+  // eye, and a plain copy instead of a scaled one for a software renderer.
+  if (policy_.inBackground && std::abs(e.width - width) <= kSnapPixels && std::abs(e.height - height) <= kSnapPixels) {
+    return {e.texture, static_cast<float>(e.textureWidth), static_cast<float>(e.textureHeight)};
+  }
   // A cached texture of a slightly different size is scaled to the requested one.
-  return {best->texture, best->textureWidth * (static_cast<float>(width) / best->width),
-          best->textureHeight * (static_cast<float>(height) / best->height)};
+  return {e.texture, e.textureWidth * (static_cast<float>(width) / e.width),
+          e.textureHeight * (static_cast<float>(height) / e.height)};
+}
+
+SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset, int width, int height, int angleStep,
+                                                       float degrees, bool flipX) {
+  if (unreadable_.count(asset)) return {};
+  const bool turned = angleStep != 0 || flipX;
+  if (turned && !policy_.turnByRenderer) {
+    if (Entry* e = Find(asset, width, height, angleStep, flipX)) {
+      e->lastUsed = frame_;
+      return Fit(*e, width, height);
+    }
+    // A turned picture is worth rastering once its angle holds still.
+    const auto key = std::make_tuple(asset, angleStep, flipX);
+    turnedThisFrame_.insert(key);
+    if (turnedLastFrame_.count(key)) Request({asset, width, height, angleStep, flipX, false});
+  }
+  Entry* upright = Find(asset, width, height, 0, false);
+  if (!upright) {
+    incomplete_ = true;
+    const std::string folder = FolderOf(asset);
+    const auto done = prefetched_.find(folder);
+    const bool scaleChanged = done != prefetched_.end() && done->second.count(asset) &&
+                              !Near(done->second.at(asset), width);
+    if (foldersPending_.count(folder) == 0 && (done == prefetched_.end() || scaleChanged)) {
+      PrefetchFolder(asset, width, height);
+    } else if (foldersPending_.count(folder) == 0) {
+      Request({asset, width, height, 0, false, false});
+    }
+    // Meanwhile the same picture at another size, if there is one.
+    auto it = textures_.find(asset);
+    if (it != textures_.end()) {
+      for (Entry& e : it->second) {
+        if (e.angleStep == 0 && !e.flipX && (!upright || std::abs(e.width - width) < std::abs(upright->width - width))) {
+          upright = &e;
+        }
+      }
+    }
+    if (!upright) return {};
+  }
+  upright->lastUsed = frame_;
+  Placed placed = Fit(*upright, width, height);
+  placed.turnDegrees = turned ? degrees : 0.0f;
+  placed.flipX = flipX;
+  return placed;
+}
+
+void SvgRasterizer::Request(Job job) {
+  if (!pending_.insert(job.Key()).second) return;
+  worker_->Push(std::move(job));
+}
+
+void SvgRasterizer::PrefetchFolder(const std::string& asset, int width, int height) {
+  const std::string folder = FolderOf(asset);
+  foldersPending_.insert(folder);
+  prefetched_[folder].clear();
+  // What was rastered ahead of use at the old scale ages out like anything else now.
+  for (auto& [name, entries] : textures_) {
+    if (FolderOf(name) != folder) continue;
+    for (Entry& e : entries) e.sticky = false;
+  }
+  Request({asset, width, height, 0, false, true});
+}
+
+void SvgRasterizer::TakeFinished(size_t limit) {
+  if (!worker_) return;
+  for (Done& d : worker_->Take(limit)) {
+    if (d.finishesJob) pending_.erase(d.request.Key());
+    if (d.request.wholeFolder && d.finishesJob) foldersPending_.erase(FolderOf(d.request.asset));
+    if (d.job.asset.empty()) continue;  // the folder's end mark
+    if (!d.surface) {
+      if (!d.job.wholeFolder || d.job.asset == d.request.asset) unreadable_.insert(d.job.asset);
+      continue;
+    }
+    if (d.job.wholeFolder) prefetched_[FolderOf(d.job.asset)][d.job.asset] = d.job.width;
+    if (Find(d.job.asset, d.job.width, d.job.height, d.job.angleStep, d.job.flipX)) {
+      SDL_FreeSurface(d.surface);
+      continue;
+    }
+    Upload(d.job.asset, d.surface, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, d.job.wholeFolder);
+  }
+  if (worker_->HasResults()) incomplete_ = true;
+}
+
+void SvgRasterizer::BeginFrame() {
+  incomplete_ = false;
+  TakeFinished(kUploadsPerFrame);
+}
+
+void SvgRasterizer::FinishBackgroundWork() {
+  if (!worker_) return;
+  worker_->WaitIdle();
+  TakeFinished(static_cast<size_t>(-1));
 }
 
 void SvgRasterizer::EndFrame(int keepFrames) {
   ++frame_;
+  turnedLastFrame_ = std::move(turnedThisFrame_);
+  turnedThisFrame_.clear();
   for (auto it = textures_.begin(); it != textures_.end();) {
     auto& entries = it->second;
     std::erase_if(entries, [&](const Entry& e) {
       const bool plain = e.angleStep == 0 && !e.flipX;
+      if (e.sticky) return false;
       if (frame_ - e.lastUsed <= static_cast<uint64_t>(plain ? keepFrames : std::min(keepFrames, 2))) return false;
       SDL_DestroyTexture(e.texture);
       return true;

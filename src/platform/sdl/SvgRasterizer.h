@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/sdl/RgbaImage.h"
@@ -46,16 +48,41 @@ class SvgRasterizer {
   // cairo while rasterising: it is much cheaper than SDL's software rotation each frame and keeps
   // the edges smooth. Angles are cached in steps of kAngleStep; a turned picture that was not
   // drawn in the last frames is dropped, since a moving one will not come back to the same angle.
+  //
+  // With a Policy set (the window does), pictures come to the screen differently:
+  // - turnByRenderer: only upright pictures are rastered, once per size; the renderer turns them.
+  // - inBackground: a missing picture is rastered on a worker thread while the frame is drawn
+  //   with a stand-in (the same picture at another size, or nothing for a frame or two). Turned
+  //   pictures are then rastered only for an angle that holds still (asked for two frames in a
+  //   row): a moving animal is turned by the renderer from its upright picture meanwhile.
+  //   Drawing one picture of a folder also rasters every other picture of that folder at the same
+  //   scale (its pictures share one unit), so the next animal is ready before it first shows.
   struct Placed {
     SDL_Texture* texture = nullptr;
     float drawWidth = 0, drawHeight = 0;
+    float turnDegrees = 0;  // counter-clockwise turn the renderer still has to apply
+    bool flipX = false;     // mirroring the renderer still has to apply
   };
+  struct Policy {
+    bool turnByRenderer = false;
+    bool inBackground = false;
+  };
+  void SetPolicy(Policy policy);
   static constexpr float kAngleStep = 0.25f;
+  static constexpr int kSnapPixels = 2;
   Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX);
 
   // Frees textures not used for `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
   void Clear();
+
+  // True when the last frame drew a stand-in for a picture that is still being rastered, so the
+  // same frame has to be drawn again once it is ready.
+  bool incomplete() const { return incomplete_; }
+  // Waits for the worker and takes in everything it has rastered (before a screenshot).
+  void FinishBackgroundWork();
+  // Takes in what the worker has finished since the last frame (a few pictures a frame).
+  void BeginFrame();
 
   // How many times a texture was rendered (not served from the cache).
   uint64_t renderCount() const { return renderCount_; }
@@ -69,14 +96,41 @@ class SvgRasterizer {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
     uint64_t lastUsed = 0;
+    bool sticky = false;  // rastered ahead of use: kept while its folder's scale holds
   };
   struct Document {
     _RsvgHandle* handle = nullptr;  // null when the asset failed to load
     double width = 0, height = 0;   // intrinsic size in user units
   };
 
-  Document& Load(const std::string& asset);
-  SDL_Surface* RenderSurface(const std::string& asset, int width, int height, float degrees = 0, bool flipX = false);
+  struct Job {
+    std::string asset;
+    int width = 0, height = 0, angleStep = 0;
+    bool flipX = false;
+    bool wholeFolder = false;  // also every other picture of the asset's folder, at the asset's scale
+    using KeyType = std::tuple<std::string, int, int, int, bool, bool>;
+    KeyType Key() const { return {asset, width, height, angleStep, flipX, wholeFolder}; }
+  };
+  struct Done {
+    Job job;                         // for a folder's pictures: that picture, wholeFolder set
+    SDL_Surface* surface = nullptr;  // null when the asset cannot be read
+    bool finishesJob = true;         // the last result of its job
+    Job request;                     // the job this result belongs to
+  };
+  class Worker;
+  using Documents = std::map<std::string, Document>;
+
+  static Document& Load(Documents& documents, const std::string& root, const std::string& asset);
+  static SDL_Surface* RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
+                                    int width, int height, float degrees = 0, bool flipX = false);
+  Entry* Find(const std::string& asset, int width, int height, int angleStep, bool flipX);
+  Placed Fit(const Entry& e, int width, int height) const;
+  Entry* Upload(const std::string& asset, SDL_Surface* surface, int width, int height, int angleStep, bool flipX,
+                bool sticky);
+  Placed PlaceInBackground(const std::string& asset, int width, int height, int angleStep, float degrees, bool flipX);
+  void Request(Job job);
+  void TakeFinished(size_t limit);
+  void PrefetchFolder(const std::string& asset, int width, int height);
 
   SDL_Renderer* renderer_;
   std::string assetRoot_;
@@ -84,6 +138,16 @@ class SvgRasterizer {
   std::map<std::string, std::vector<Entry>> textures_;
   uint64_t frame_ = 0;
   uint64_t renderCount_ = 0;
+  Policy policy_;
+  bool incomplete_ = false;
+  std::unique_ptr<Worker> worker_;
+  std::set<Job::KeyType> pending_;
+  std::set<std::string> unreadable_;
+  // Angle steps asked for in the last two frames, to tell a resting angle from a moving one.
+  std::set<std::tuple<std::string, int, bool>> turnedLastFrame_, turnedThisFrame_;
+  // Folder → picture → width it was rastered at ahead of use; folders being rastered now.
+  std::map<std::string, std::map<std::string, int>> prefetched_;
+  std::set<std::string> foldersPending_;
 };
 
 }  // namespace platform
