@@ -26,6 +26,7 @@ ScoreServer::ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreSer
                          std::optional<TlsFiles> tls, DailyRanks* ranks)
     : config_(config),
       service_(config, store, std::move(clock), ranks),
+      sharedRanks_(ranks != nullptr),
       accessLog_(config.accessLog ? std::make_unique<AccessLog>(stderr) : nullptr),
       http_(std::make_unique<AsioHttpServer>(routes_, LimitsOf(config), accessLog_.get(), std::move(tls))) {
   InstallRoutes();
@@ -44,8 +45,12 @@ void ScoreServer::InstallRoutes() {
   routes_.Add("POST", "/score/createupdate", [this](const HttpRequest& req) {
     return service_.CreateUpdate(req.Header("Authorization"), req.body);
   });
-  routes_.Add("GET", "/score/dailyrank", [this](const HttpRequest& req) { return service_.DailyRank(req.query); });
-  routes_.Add("GET", "/healthz", [this](const HttpRequest&) { return service_.Health(); });
+  // Ranks kept in this process are a few memory reads (a new day loads from the store once, when
+  // that day is still nearly empty); ranks in Redis are a network round trip.
+  routes_.Add(
+      "GET", "/score/dailyrank", [this](const HttpRequest& req) { return service_.DailyRank(req.query); },
+      sharedRanks_ ? RouteTable::Runs::OnWorker : RouteTable::Runs::Inline);
+  routes_.Add("GET", "/healthz", [this](const HttpRequest&) { return service_.Health(); }, RouteTable::Runs::Inline);
 }
 
 int ScoreServer::Bind(const ListenAddress& address) {

@@ -42,6 +42,7 @@ class ScoreServer {
 
   ServerConfig config_;
   ScoreService service_;
+  bool sharedRanks_;
   RouteTable routes_;
   std::unique_ptr<AccessLog> accessLog_;
   std::unique_ptr<AsioHttpServer> http_;

@@ -20,6 +20,7 @@ using tcp = net::ip::tcp;
 constexpr auto kShutdownGrace = std::chrono::seconds(10);
 constexpr auto kShutdownPoll = std::chrono::milliseconds(20);
 constexpr int kListenBacklog = 4096;
+constexpr std::size_t kAcceptBurst = 256;
 
 // Far past the bound even a refusal costs too much; such connections are closed unanswered.
 std::size_t HardLimit(const TransportLimits& limits) { return limits.maxConnections + limits.maxConnections / 4 + 64; }
@@ -50,6 +51,7 @@ int AsioHttpServer::Bind(const std::string& host, int port) {
   if (!error) acceptor_.set_option(net::socket_base::reuse_address(true), error);
   if (!error) acceptor_.bind(endpoint, error);
   if (!error) acceptor_.listen(kListenBacklog, error);
+  if (!error) acceptor_.non_blocking(true, error);  // the burst accepts below must never wait
   if (error) throw std::runtime_error("cannot bind " + where + ": " + error.message());
   return acceptor_.local_endpoint().port();
 }
@@ -75,6 +77,15 @@ void AsioHttpServer::Accept() {
   acceptor_.async_accept(net::make_strand(io_), [this](const boost::system::error_code& error, tcp::socket socket) {
     if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
     if (!error) OnAccepted(std::move(socket));
+    // A burst of new connections (thousands of phones at once) is taken from the backlog in
+    // one go rather than one event-loop round each.
+    for (std::size_t i = 0; !error && i < kAcceptBurst; ++i) {
+      tcp::socket next(net::make_strand(io_));
+      boost::system::error_code more;
+      acceptor_.accept(next, more);
+      if (more) break;
+      OnAccepted(std::move(next));
+    }
     // Out of descriptors or a connection reset before accept: keep accepting.
     Accept();
   });

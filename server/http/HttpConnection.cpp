@@ -155,7 +155,16 @@ void HttpConnection<Stream>::Dispatch() {
 
   // A handler may take as long as it needs (long polls); the write has its own timeout.
   Tcp().expires_never();
-  hub_.workers().Post([self = this->shared_from_this(), request = std::move(request)]() mutable {
+  auto self = this->shared_from_this();
+  if (hub_.routes().RunsInline(request)) {
+    // Answered on this strand: Send runs before Dispatch returns or, for a deferred answer, later.
+    return hub_.routes().Dispatch(request, [self](HttpResponse response) {
+      net::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+        self->Send(std::move(response), false);
+      });
+    });
+  }
+  hub_.workers().Post([self, request = std::move(request)]() mutable {
     self->hub_.routes().Dispatch(request, [self](HttpResponse response) {
       net::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
         self->Send(std::move(response), false);

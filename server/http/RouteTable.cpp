@@ -60,23 +60,23 @@ std::vector<std::string> RouteTable::Split(std::string_view path) {
   return segments;
 }
 
-void RouteTable::AddRoute(std::string_view method, std::string_view pattern, DeferredHandler handler) {
-  routes_.push_back(Route{std::string(method), Split(pattern), std::move(handler)});
+void RouteTable::AddRoute(std::string_view method, std::string_view pattern, DeferredHandler handler, Runs runs) {
+  routes_.push_back(Route{std::string(method), Split(pattern), std::move(handler), runs});
 }
 
-void RouteTable::Add(std::string_view method, std::string_view pattern, Handler handler) {
-  AddRoute(method, pattern, [handler = std::move(handler)](const HttpRequest& request, Responder respond) {
-    respond(handler(request));
-  });
+void RouteTable::Add(std::string_view method, std::string_view pattern, Handler handler, Runs runs) {
+  AddRoute(
+      method, pattern,
+      [handler = std::move(handler)](const HttpRequest& request, Responder respond) { respond(handler(request)); },
+      runs);
 }
 
 void RouteTable::AddDeferred(std::string_view method, std::string_view pattern, DeferredHandler handler) {
-  AddRoute(method, pattern, std::move(handler));
+  AddRoute(method, pattern, std::move(handler), Runs::OnWorker);
 }
 
-bool RouteTable::Matches(const Route& route, const std::vector<std::string>& segments,
-                         HttpRequest& request) {
-  if (route.method != request.method || route.segments.size() != segments.size()) return false;
+bool RouteTable::Matches(const Route& route, const std::vector<std::string>& segments, HttpRequest* request) {
+  if (route.method != request->method || route.segments.size() != segments.size()) return false;
   std::map<std::string, std::string> captured;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const std::string& want = route.segments[i];
@@ -86,27 +86,39 @@ bool RouteTable::Matches(const Route& route, const std::vector<std::string>& seg
       return false;
     }
   }
-  request.pathParams = std::move(captured);
+  request->pathParams = std::move(captured);
   return true;
 }
 
-void RouteTable::Dispatch(HttpRequest& request, Responder respond) const {
+const RouteTable::Route* RouteTable::Find(const HttpRequest& request, HttpRequest* capture) const {
   // A path with an empty segment ("//x", "/x/") is not one of ours.
   const std::string& path = request.path;
   const bool tidy = !path.empty() && path[0] == '/' && path.find("//") == std::string::npos &&
                     (path.size() == 1 || path.back() != '/');
-  const std::vector<std::string> segments = Split(request.path);
+  if (!tidy) return nullptr;
+  const std::vector<std::string> segments = Split(path);
+  HttpRequest scratch;
+  scratch.method = request.method;
   for (const Route& route : routes_) {
-    if (!tidy || !Matches(route, segments, request)) continue;
-    auto once = std::make_shared<AnswerOnce>(std::move(respond));
-    try {
-      route.handler(request, [once](HttpResponse response) { once->Answer(std::move(response)); });
-    } catch (...) {
-      once->Answer(Failure(std::current_exception()));
-    }
-    return;
+    if (Matches(route, segments, capture ? capture : &scratch)) return &route;
   }
-  respond(HttpResponse{404, "", "text/plain"});
+  return nullptr;
+}
+
+bool RouteTable::RunsInline(const HttpRequest& request) const {
+  const Route* route = Find(request, nullptr);
+  return route && route->runs == Runs::Inline;
+}
+
+void RouteTable::Dispatch(HttpRequest& request, Responder respond) const {
+  const Route* route = Find(request, &request);
+  if (!route) return respond(HttpResponse{404, "", "text/plain"});
+  auto once = std::make_shared<AnswerOnce>(std::move(respond));
+  try {
+    route->handler(request, [once](HttpResponse response) { once->Answer(std::move(response)); });
+  } catch (...) {
+    once->Answer(Failure(std::current_exception()));
+  }
 }
 
 }  // namespace critter_server

@@ -21,12 +21,19 @@ class RouteTable {
   // For answers that wait on something (long polls): keep the responder and return.
   using DeferredHandler = std::function<void(const HttpRequest&, Responder)>;
 
-  void Add(std::string_view method, std::string_view pattern, Handler handler);
+  // Where a handler runs. Most touch the database or hash passwords and go to the worker pool;
+  // a handler that only reads memory and never blocks may run on the event thread itself,
+  // which spares two thread hand-overs per request.
+  enum class Runs { OnWorker, Inline };
+
+  void Add(std::string_view method, std::string_view pattern, Handler handler, Runs runs = Runs::OnWorker);
   void AddDeferred(std::string_view method, std::string_view pattern, DeferredHandler handler);
 
   // Runs the matching route (404 when none matches). A handler that throws answers 500, or 503
   // for ServiceUnavailable; the failure goes to stderr, never to the client.
   void Dispatch(HttpRequest& request, Responder respond) const;
+  // Whether the route the request would reach may run inline.
+  bool RunsInline(const HttpRequest& request) const;
 
   bool empty() const { return routes_.empty(); }
 
@@ -35,12 +42,14 @@ class RouteTable {
     std::string method;
     std::vector<std::string> segments;
     DeferredHandler handler;
+    Runs runs = Runs::OnWorker;
   };
 
   static std::vector<std::string> Split(std::string_view path);
   static bool Matches(const Route& route, const std::vector<std::string>& segments,
-                      HttpRequest& request);
-  void AddRoute(std::string_view method, std::string_view pattern, DeferredHandler handler);
+                      HttpRequest* request);
+  const Route* Find(const HttpRequest& request, HttpRequest* capture) const;
+  void AddRoute(std::string_view method, std::string_view pattern, DeferredHandler handler, Runs runs);
 
   std::vector<Route> routes_;
 };
