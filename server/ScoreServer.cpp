@@ -26,6 +26,7 @@ ScoreServer::ScoreServer(const ServerConfig& config, ScoreStore& store, ScoreSer
                          std::optional<TlsFiles> tls, DailyRanks* ranks)
     : config_(config),
       service_(config, store, std::move(clock), ranks),
+      houseAds_(config.houseAds),
       sharedRanks_(ranks != nullptr),
       accessLog_(config.accessLog ? std::make_unique<AccessLog>(stderr) : nullptr),
       http_(std::make_unique<AsioHttpServer>(routes_, LimitsOf(config), accessLog_.get(), std::move(tls))) {
@@ -51,6 +52,10 @@ void ScoreServer::InstallRoutes() {
       "GET", "/score/dailyrank", [this](const HttpRequest& req) { return service_.DailyRank(req.query); },
       sharedRanks_ ? RouteTable::Runs::OnWorker : RouteTable::Runs::Inline);
   routes_.Add("GET", "/healthz", [this](const HttpRequest&) { return service_.Health(); }, RouteTable::Runs::Inline);
+  routes_.Add("GET", "/ads/picture/:id", [this](const HttpRequest& req) { return houseAds_.Picture(req.pathParams.at("id")); },
+              RouteTable::Runs::Inline);
+  // On a worker: the configured delay holds the answer back.
+  routes_.Add("GET", "/ads/:format", [this](const HttpRequest& req) { return houseAds_.Creative(req.pathParams.at("format")); });
 }
 
 int ScoreServer::Bind(const ListenAddress& address) {

@@ -7,6 +7,7 @@
 #include "server/AccessLog.h"
 #include "server/ListenAddress.h"
 #include "server/ScoreService.h"
+#include "server/ads/HouseAdService.h"
 #include "server/http/AsioHttpServer.h"
 #include "server/http/RouteTable.h"
 
@@ -42,6 +43,7 @@ class ScoreServer {
 
   ServerConfig config_;
   ScoreService service_;
+  HouseAdService houseAds_;
   bool sharedRanks_;
   RouteTable routes_;
   std::unique_ptr<AccessLog> accessLog_;

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "protocol/ScorePayloadCipher.h"
+#include "server/ads/HouseAdSettingsParser.h"
 #include "server/ConfigValues.h"
 
 namespace critter_server {
@@ -60,6 +62,10 @@ ServerConfig ServerConfig::Parse(const std::string& jsonText, const std::string&
   if (const auto log = doc.find("accessLog"); log != doc.end()) {
     if (!log->is_boolean()) throw ConfigError(sourceName + ": \"accessLog\" must be true or false");
     config.accessLog = log->get<bool>();
+  }
+  if (const auto ads = doc.find("houseAds"); ads != doc.end()) {
+    config.houseAds = HouseAdSettingsParser::Parse(*ads, sourceName,
+                                                   std::filesystem::path(sourceName).parent_path().string());
   }
   config.players = PlayerConfig::Parse(doc, sourceName);
   return config;

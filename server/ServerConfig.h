@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/ads/HouseAdSettings.h"
 #include "server/players/PlayerConfig.h"
 
 namespace critter_server {
@@ -37,6 +38,7 @@ struct ServerConfig {
   std::size_t maxRequestHeaderBytes = 8192;
   bool accessLog = true;
   ScoreBounds bounds;
+  HouseAdSettings houseAds;
   PlayerConfig players;
 
   // Throws ConfigError with a message naming the file and the offending key.

@@ -30,20 +30,25 @@
 #include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "engine/device/Screen.h"
+#include "engine/time/MainThreadQueue.h"
 #include "engine/time/Time.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/draw/WorldDrawBuilder.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "engine/services/AudioBackend.h"
+#include "engine/services/AdNetwork.h"
 #include "engine/services/PushNotifications.h"
 #include "engine/services/TrackingAuthorization.h"
 #include "platform/services/CritterPushClient.h"
 #include "platform/services/SimulatedTrackingPrompt.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/PartnerAdSdk.h"
 #include "engine/services/PlayerService.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/headless/NullAudio.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/LoggedPartnerAdSdk.h"
 #include "platform/services/DesktopReviewFlow.h"
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/FrameCaptureService.h"
@@ -239,6 +244,7 @@ int App::RunHeadless() {
   StartCaptureServices(false);
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t frame = 1; !ShouldStop(); ++frame) {
+    if (!options_.realtime) WaitForAdLoads();
     if (frameStats_) frameStats_->BeginFrame();
     StepFrame();
     Lap(FrameStats::Phase::Step);
@@ -252,6 +258,15 @@ int App::RunHeadless() {
     }
   }
   return 0;
+}
+
+void App::WaitForAdLoads() {
+  // The virtual clock stands still while an ad is on its way, as a phone's would barely move.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kAdLoadWaitSeconds);
+  while (ads_ && ads_->pendingLoads() > 0 && std::chrono::steady_clock::now() < until) {
+    if (engine::MainThreadQueue::Instance().PendingCount() > 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void App::StartCaptureServices(bool withClipboard) {
@@ -275,6 +290,12 @@ void App::StartServices() {
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
   engine::HttpClient::SetDefault(http_.get());
+  ads_ = std::make_unique<platform::HouseAdNetwork>(platform::HouseAdNetwork::OptionsFromBuildConfig());
+  engine::AdNetwork::SetCurrent(ads_.get());
+  for (int i = 0; i < 2; ++i) {
+    partnerAds_[i] = std::make_unique<platform::LoggedPartnerAdSdk>(i == 0 ? "first" : "second");
+    engine::PartnerAdSdk::SetNetwork(i, partnerAds_[i].get());
+  }
 
   const engine::BuildConfig& config = engine::BuildConfig::Instance();
   platform::CritterPushClient::Options push;
@@ -297,6 +318,8 @@ void App::StopServices() {
   shareSheet_.reset();
   clips_.reset();
   // Results sent just before quitting still get a few seconds to arrive.
+  engine::AdNetwork::SetCurrent(nullptr);
+  for (int i = 0; i < 2; ++i) engine::PartnerAdSdk::SetNetwork(i, nullptr);
   if (http_) http_->Shutdown(kQuitGraceSeconds);
   engine::PushNotifications::SetCurrent(nullptr);
   engine::TrackingAuthorization::SetCurrent(nullptr);
@@ -305,6 +328,8 @@ void App::StopServices() {
   engine::PlayerService::SetDefault(nullptr);
   engine::HttpClient::SetDefault(nullptr);
   engine::AudioBackend::SetCurrent(nullptr);
+  ads_.reset();
+  for (auto& sdk : partnerAds_) sdk.reset();
   playerService_.reset();
   http_.reset();
   audio_.reset();

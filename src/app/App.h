@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +11,11 @@
 #include "engine/draw/DrawList.h"
 
 #include <nlohmann/json.hpp>
+
+namespace platform {
+class HouseAdNetwork;
+class LoggedPartnerAdSdk;
+}  // namespace platform
 
 class AutoPlayer;
 class InputRecorder;
@@ -54,6 +60,7 @@ class App {
   // Writes the outputs asked for and shuts down; false when an output could not be written.
   bool Finish();
   void StartServices();
+  void WaitForAdLoads();
   void StartCaptureServices(bool withClipboard);
   void StopServices();
   bool QuitAfterReached() const;
@@ -75,10 +82,13 @@ class App {
   CommandLineOptions options_;
   std::string dataDir_;
   static constexpr double kQuitGraceSeconds = 3.0;
+  static constexpr int kAdLoadWaitSeconds = 5;
   // Exit status of a run whose screenshot or state dump could not be written.
   static constexpr int kOutputFailed = 1;
 
   std::unique_ptr<engine::HttpClient> http_;
+  std::unique_ptr<platform::HouseAdNetwork> ads_;
+  std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;
   std::unique_ptr<platform::CritterPushClient> push_;
   std::unique_ptr<platform::SimulatedTrackingPrompt> tracking_;
   std::unique_ptr<engine::PlayerService> playerService_;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "ads/AdmobRewardDirector.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -16,6 +17,9 @@ const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
       {"news", "TitleScene", SceneObjectNames::NewsButton},
       {"feedback", "TitleScene", SceneObjectNames::FeedbackButton},
       {"consent", "TitleScene", SceneObjectNames::ConsentButton, SceneObjectNames::NewsButton},
+      // The reward menu opens only once a rewarded video has been loaded.
+      {"reward-menu", "TitleScene", SceneObjectNames::RewardMenuButton, nullptr, kGiveUpSeconds,
+       [] { return AdmobRewardDirector::Instance()->rewardedAd != nullptr; }},
       // The small clip preview shows once a game has ended; a tap on it opens the large one.
       {"clip-preview", "GameScene", SceneObjectNames::ClipPreviewImage, nullptr, kWholeGameSeconds},
   };
@@ -42,7 +46,8 @@ bool PanelOpener::ButtonReady(const char* name) const {
   // The scene's components have started once a frame of it has run.
   if (engine_.frameCount() < 2) return false;
   engine::GameObject* button = engine::GameObject::Find(name);
-  return button && button->activeInHierarchy() && button->GetComponent<engine::RectTransform>();
+  if (!button || !button->activeInHierarchy() || !button->GetComponent<engine::RectTransform>()) return false;
+  return name != entry_.button || !entry_.ready || entry_.ready();
 }
 
 void PanelOpener::BeforeStep() {

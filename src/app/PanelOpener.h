@@ -19,14 +19,16 @@ class PanelOpener {
   static constexpr double kCardOpenSeconds = 0.5;
 
   // One line per panel: its name on the command line, the scene that carries its button, the
-  // button's object name, for a panel reached from another one the button tapped first, and how
-  // long to wait for the button (one that comes with the end of a game waits for the whole game).
+  // button's object name, for a panel reached from another one the button tapped first, how long
+  // to wait for the button (one that comes with the end of a game waits for the whole game), and
+  // what else must hold before the tap opens the panel (optional).
   struct Entry {
     const char* panel;
     const char* scene;
     const char* button;
     const char* first = nullptr;
     double giveUpSeconds = kGiveUpSeconds;
+    bool (*ready)() = nullptr;
   };
   static const std::vector<Entry>& Table();
   static const Entry* Find(const std::string& panel);

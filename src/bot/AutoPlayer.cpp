@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/services/AdNetwork.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
 #include "engine/core/Engine.h"
@@ -213,8 +214,34 @@ void AutoPlayer::TrackSettle(const AnimalGenerator& generator) {
   if (onSettled) onSettled(engine_.gameTime() - contactAt_);
 }
 
+bool AutoPlayer::HandleInterruptions() {
+  if (interruptionPressed_) {
+    Input::PointerUp(pressPoint_);
+    interruptionPressed_ = false;
+    return true;
+  }
+  // A full-screen ad is closed as a player would: with its close button, once it is offered.
+  // A rewarded video is never watched to its end.
+  if (GameObject* ad = GameObject::Find(engine::AdNetwork::kFullScreenObjectName); ad && ad->activeInHierarchy()) {
+    GameObject* close = GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+    if (close && close->activeInHierarchy()) {
+      PressButton(engine::AdNetwork::kCloseButtonObjectName);
+      interruptionPressed_ = true;
+    }
+    return true;
+  }
+  // The bot watches no video for a continue either: it gives up.
+  if (GameObject* offer = GameObject::Find(SceneObjectNames::ContinuePanel); offer && offer->activeInHierarchy()) {
+    PressButton(SceneObjectNames::ContinueGiveUpButton);
+    interruptionPressed_ = true;
+    return true;
+  }
+  return false;
+}
+
 void AutoPlayer::BeforeStep() {
   if (finished_) return;
+  if (HandleInterruptions()) return;
   AnimalGenerator* generator = Generator();
   if (!generator || !generator->gameDirector) return;
   switch (phase_) {

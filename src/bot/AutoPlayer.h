@@ -73,6 +73,8 @@ class AutoPlayer {
   enum class Phase { WaitScene, Aim, Think, Press, Tap, TapRelease, Touch, Slide, Release, Settling, EndMenu, RetryRelease };
 
   AnimalGenerator* Generator() const;
+  // Full-screen ads and the continue offer: true while one keeps the bot from playing on.
+  bool HandleInterruptions();
   void BeginGame();
   void EndGame();
   void TapRetryOrStop();
@@ -90,6 +92,7 @@ class AutoPlayer {
   std::vector<GameResult> results_;
   GameResult current_;
   Phase phase_ = Phase::WaitScene;
+  bool interruptionPressed_ = false;
   uint64_t sceneLoads_ = 0;
   double gameStart_ = 0;
   double gameEnd_ = 0;

@@ -3,12 +3,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/device/Haptics.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/draw/SpriteRenderer.h"
+#include "play/AnimalGenerator.h"
 #include "play/GameDirector.h"
 #include "scenes/SceneObjectNames.h"
 
 using engine::GameObject;
 
-void AnimalController::Start() { gameDirector = GameObject::Find(SceneObjectNames::GameDirector); }
+void AnimalController::Start() {
+  gameDirector = GameObject::Find(SceneObjectNames::GameDirector);
+  if (GameObject* generator = GameObject::Find(SceneObjectNames::AnimalGenerator)) {
+    generator_ = generator->GetComponent<AnimalGenerator>();
+  }
+}
 
 void AnimalController::OnCollisionEnter2D(const engine::Collision2D& collision) {
   // Deliberately ignores the player's button-haptics switch: this is feedback from the tower.
@@ -17,7 +24,19 @@ void AnimalController::OnCollisionEnter2D(const engine::Collision2D& collision) 
   }
 }
 
+void AnimalController::AskForContinueWhenOffThePlatform() {
+  if (askedForContinue || gameObject().tag != "Animal") return;
+  AnimalGenerator* generator = generator_.get();
+  const auto* renderer = gameObject().GetComponent<engine::SpriteRenderer>();
+  if (!generator || !renderer) return;
+  const engine::Rect box = renderer->bounds();
+  if (box.y + box.height >= generator->PlatformTopY()) return;
+  askedForContinue = true;
+  generator->OfferContinueIfReady();
+}
+
 void AnimalController::Update() {
+  AskForContinueWhenOffThePlatform();
   if (transform().position().y >= kFallLineY) return;
   if (gameDirector) {
     if (auto* director = gameDirector->GetComponent<GameDirector>()) director->RunGameOverAction();

@@ -1,7 +1,10 @@
 #include "play/AnimalGenerator.h"
 
 #include <climits>
+#include <cmath>
 
+#include "ads/AdmobDirector2.h"
+#include "ads/AdmobRewardDirector.h"
 #include "core/SettingsKeys.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
@@ -205,6 +208,7 @@ void AnimalGenerator::PublishCloud() {
   if (gameDirector->isGameEnded || isPublishing || tmpGameStop) return;
   CaptureClipFrame();
   isPublishing = true;
+  SaveCurrentTowerStatus();
 
   AnimalChoiceContext context;
   context.isChangeAnimalTurn = isChangeAnimalTurn;
@@ -231,6 +235,7 @@ void AnimalGenerator::PublishCloud() {
 
 void AnimalGenerator::PublishTopAnimal() {
   if (gameDirector->isGameEnded || !isPublishing || tmpGameStop || TopAnimal()) return;
+  AdmobDirector2::HideBanners();
   const float height = SpawnHeightFor(animalNumber);
   const std::string name = AnimalTemplates::ResourceName(animalNumber);
   GameObject* animal = engine::Resources::Instantiate(name, {0, height, 0}, 0);
@@ -247,6 +252,7 @@ void AnimalGenerator::PublishTopAnimal() {
 void AnimalGenerator::DropAnimal() {
   GameObject* animal = TopAnimal();
   if (gameDirector->isGameEnded || !canDrop || tmpGameStop || !animal) return;
+  AdmobDirector2::HideBanners();
   Invoke(&AnimalGenerator::EnabledToDrop, publishCheckInterval);
   animal->tag = "Animal";
   if (auto* renderer = animal->GetComponent<engine::SpriteRenderer>()) renderer->sortingOrder = 0;
@@ -383,4 +389,101 @@ void AnimalGenerator::ChangeButtonPressed() {
 
 void AnimalGenerator::BackwardAnimation() {
   if (auto* animation = AnimationOf(changeNoticeObject)) animation->PlayBackwards();
+}
+
+void AnimalGenerator::SaveCurrentTowerStatus() {
+  if (gameDirector->isGameEnded || tmpGameStop) return;
+  animalPosList.clear();
+  animalRotationList.clear();
+  for (const auto& animal : createdAnimals) {
+    if (!animal) continue;
+    animalPosList.push_back(animal->transform().position());
+    animalRotationList.push_back(EulerZ(animal->transform().rotation()));
+  }
+}
+
+float AnimalGenerator::EulerZ(float degrees) {
+  float z = std::fmod(degrees, 360.0f);
+  if (z < 0) z += 360.0f;
+  return z >= 360.0f ? 0.0f : z;
+}
+
+float AnimalGenerator::PlatformTopY() const {
+  if (!daiObject) return 0;
+  if (const auto* renderer = daiObject->GetComponent<engine::SpriteRenderer>()) {
+    const engine::Rect box = renderer->bounds();
+    return box.y + box.height;
+  }
+  return daiObject->transform().position().y;
+}
+
+void AnimalGenerator::OfferContinueIfReady() {
+  if (continuedCount == 0 && AdmobRewardDirector::Instance()->IsReady()) ShowGameOverOrContinueView();
+}
+
+void AnimalGenerator::ShowGameOverOrContinueView() {
+  if (gameDirector->isGameEnded || tmpGameStop) return;
+  if (AdmobRewardDirector::Instance()->IsReady() && continuedCount == 0) {
+    tmpGameStop = true;
+    if (tmpStopObject) tmpStopObject->SetActive(true);
+    FreezeTower();
+    return;
+  }
+  gameDirector->RunGameOverAction();
+}
+
+void AnimalGenerator::FreezeTower() {
+  for (const auto& animal : createdAnimals) {
+    auto* body = animal ? animal->GetComponent<engine::Rigidbody2D>() : nullptr;
+    if (!body) continue;
+    body->SetGravityScale(0);
+    body->SetVelocity({0, 0});
+    body->SetAngularVelocity(0);
+  }
+}
+
+void AnimalGenerator::ContinueAction() {
+  if (tmpStopObject) tmpStopObject->SetActive(false);
+  tmpGameStop = false;
+  if (!createdAnimals.empty()) {
+    if (GameObject* last = createdAnimals.back().get()) {
+      last->tag = "Untagged";
+      GameObject::Destroy(last);
+    }
+    createdAnimals.pop_back();
+  }
+  BackToPreviousStatus();
+  PublishCloud();
+  ++continuedCount;
+}
+
+void AnimalGenerator::BackToPreviousStatus() {
+  // Animals without a saved place (none when the offer follows a drop) are left where they are.
+  for (size_t i = 0; i < createdAnimals.size() && i < animalPosList.size(); ++i) {
+    GameObject* animal = createdAnimals[i].get();
+    if (!animal) continue;
+    animal->transform().SetPosition(animalPosList[i]);
+    animal->transform().SetRotation(animalRotationList[i]);
+    if (auto* body = animal->GetComponent<engine::Rigidbody2D>()) {
+      body->SetVelocity({0, 0});
+      body->SetAngularDrag(0);
+      body->SetAngularVelocity(0);
+    }
+  }
+  for (const auto& animal : createdAnimals) {
+    if (auto* body = animal ? animal->GetComponent<engine::Rigidbody2D>() : nullptr) body->SetGravityScale(1);
+  }
+}
+
+void AnimalGenerator::SelectGameOverButtonPressed() {
+  if (tmpStopObject) tmpStopObject->SetActive(false);
+  gameDirector->RunGameOverAction();
+}
+
+void AnimalGenerator::ShowRewardButtonPressed() {
+  engine::Ref<AnimalGenerator> self(this);
+  AdmobRewardDirector::Instance()->ShowForReward([self] {
+    // Only a continue still on offer can be taken; the game may have ended under the video.
+    if (auto* live = self.get(); live && live->tmpGameStop && !live->gameDirector->isGameEnded) live->ContinueAction();
+  });
 }

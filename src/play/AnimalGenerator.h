@@ -104,6 +104,20 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver, pu
 
   bool IsPointerOverUIObject();
 
+  // Continue by rewind.
+  void SaveCurrentTowerStatus();
+  void ShowGameOverOrContinueView();
+  void ContinueAction();
+  void SelectGameOverButtonPressed();
+  void ShowRewardButtonPressed();
+  void BackToPreviousStatus();
+  // Opens the continue offer when a rewarded video is ready and no continue was taken; a dropped
+  // animal that falls below the platform's top surface asks for it.
+  void OfferContinueIfReady();
+  float PlatformTopY() const;
+  // A rotation about z as an angle in [0, 360).
+  static float EulerZ(float degrees);
+
   void InputDailyRank(ScoreDailyRank dailyRank) override;
   int ShareCount() const override { return score; }
   float ShareHeightMetres() const override { return scoreHeight; }
@@ -119,4 +133,5 @@ class AnimalGenerator : public engine::Component, public KbDailyRankReceiver, pu
   float SpawnHeightFor(int number);
   void ShowNewRecordNotice();
   static void PulseLabel(engine::GameObject* label);
+  void FreezeTower();
 };

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <climits>
 
+#include "ads/AdmobDirector2.h"
+#include "ads/AppOpenAdManager.h"
+#include "ads/ChangeCountRewardMenu.h"
 #include "core/SettingsKeys.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
@@ -95,6 +98,7 @@ void GameDirector::Start() {
   if (GameObject* generator = GameObject::Find(SceneObjectNames::AnimalGenerator)) {
     animalGenerator = generator->GetComponent<AnimalGenerator>();
   }
+  AdmobDirector2::HideBanners();
 
   const int playCount = ReadSetting(SettingsKeys::playCount);
   // A counter at the top of its range stays there rather than wrapping to a negative count.
@@ -125,6 +129,11 @@ void GameDirector::Start() {
       if (NotTouchPanel) NotTouchPanel->SetActive(false);
     }
   }
+  AdmobDirector2::Instance()->CheckInterstitialValidTime();
+}
+
+void GameDirector::OnApplicationPause(bool paused) {
+  if (!paused) AppOpenAdManager::Instance()->ShowAdIfAvailable();
 }
 
 void GameDirector::Update() {
@@ -173,6 +182,7 @@ void GameDirector::RunGameOverAction() {
     Tween::LocalMoveX(ResultObjects->transform(), 0, kResultSlideSeconds).SetEase(engine::Ease::Linear);
   }
   SetLabel(animalNameText, "");
+  if (KbCommonAction::Instance()->isTablet()) AdmobDirector2::Instance()->RequestBanner(false);
   if (!ReadSetting(SettingsKeys::leaderboard_ban) && PlayfabManager::Instance()->successLogin) {
     PlayfabManager::Instance()->PostScoreToLeaderboardPlayfab(height, score);
   }
@@ -186,7 +196,49 @@ void GameDirector::RunGameOverAction() {
   Invoke(&GameDirector::StopClip, kStopClipDelay);
   CountFinishedGame();
   if (reviewDue) AskForReview();
+  if (interstitialDue) Invoke(&GameDirector::CallAdmobInterstitial, kInterstitialDelay);
+  OfferRewardOrBanner();
 }
+
+bool GameDirector::AutoRewardMenuDue(float screenRatio, int c) {
+  return screenRatio > 1.6f && (c == 0 || c == -1 || c == -2 || (c < 0 && c % 5 == 0));
+}
+
+void GameDirector::OfferRewardOrBanner() {
+  KbCommonAction* common = KbCommonAction::Instance();
+  const float r = common->GetScreenTateYokoRation();
+  const int c = ReadSetting(SettingsKeys::RewardChangeCount);
+  auto* autoMenu = rewardMenuObjectAuto ? rewardMenuObjectAuto->GetComponent<ChangeCountRewardMenu>() : nullptr;
+  if (autoMenu && AutoRewardMenuDue(r, c)) {
+    autoMenu->ShowRewardMenuAuto();
+    common->showingAutoRewardMenu = true;
+    return;
+  }
+  common->showingAutoRewardMenu = false;
+  AdmobDirector2* ads = AdmobDirector2::Instance();
+  if (engine::Device::Current().platform() == engine::RuntimePlatform::Android) {
+    if (r >= 1.85f && !showParticle) ads->RequestRectangleBanner(false);
+  } else if (r > 1.76f) {
+    if (interstitialDue && common->iphonex()) ads->ReshowRectangleBanner();
+    else ads->RequestRectangleBanner(false);
+  }
+  if (c <= 0 && showRewardMenuButton) {
+    showRewardMenuButton->SetActive(true);
+    Tween::LocalMoveX(showRewardMenuButton->transform(), kRewardButtonRestX, kRewardButtonSlideSeconds)
+        .SetEase(engine::Ease::Linear);
+  }
+}
+
+void GameDirector::CallAdmobInterstitial() { AdmobDirector2::Instance()->ShowInterstitial(); }
+
+void GameDirector::SetRewardStatus(const std::string& text) {
+  SetLabel(adStatusText, text);
+  SetLabel(adStatusText2, text);
+}
+
+void GameDirector::RewardAdChangeStatusAdLoading() { SetRewardStatus(ChangeCountRewardMenu::StatusLoadingText()); }
+void GameDirector::RewardAdChangeStatusLoaded() { SetRewardStatus(ChangeCountRewardMenu::StatusLoadedText()); }
+void GameDirector::RewardAdChangeStatusLoadFailed() { SetRewardStatus(ChangeCountRewardMenu::StatusLoadFailedText()); }
 
 void GameDirector::CountFinishedGame() {
   const int a = ReadSetting(SettingsKeys::playcount_ad);
@@ -350,6 +402,7 @@ void GameDirector::RetryButtonPressed() {
   ActionAnimalBlackHole();
   PlaySoundOf(SceneObjectNames::ButtonSound);
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::HideBanners();
   if (rewardMenuObjectAuto) rewardMenuObjectAuto->SetActive(false);
   HideEndMenu();
   Invoke(&GameDirector::Retry, kRetryDelay);
@@ -442,6 +495,7 @@ void GameDirector::InputDailyRankResutl(ScoreDailyRank dailyRank) {
 
 void GameDirector::BackTitle() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::HideBanners();
   if (!backButton2) return;
   if (auto* fader = backButton2->GetComponent<engine::SceneFader>()) fader->StartTransition();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/SettingsKeys.h"
+#include "ads/RewardAdStatusReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "ranking/ScoreDailyRank.h"
@@ -20,7 +21,7 @@ class PlayfabLeaderboardManager;
 // The game's director: the rotate button of the chosen mode, the adjustments to the screen's
 // shape, the name of the waiting animal, the end of a game with its end menu and records, the
 // retry and the way back to the title.
-class GameDirector : public engine::Component {
+class GameDirector : public engine::Component, public RewardAdStatusReceiver {
  public:
   static constexpr float kLatinCaptionSize = 60;
   static constexpr float kNarrowButtonScale = 0.9f;
@@ -43,6 +44,9 @@ class GameDirector : public engine::Component {
   static constexpr float kHideButtonsDrop = -730;
   static constexpr float kHideBackShift = -530;
   static constexpr float kHideSeconds = 1.0f;
+  static constexpr float kInterstitialDelay = 0.4f;
+  static constexpr float kRewardButtonRestX = 313;
+  static constexpr float kRewardButtonSlideSeconds = 0.5f;
   // A game needs more animals than this before its end is worth a haptic tick.
   static constexpr int kHapticMinScore = 4;
   // Games with at least these results earn the bright end sound even without a record.
@@ -75,6 +79,9 @@ class GameDirector : public engine::Component {
   engine::Ref<engine::Text> RecordHeightText;
   engine::Ref<engine::Text> dailyHeightRankResultText;
   engine::Ref<engine::Text> dailyCountRankResultText;
+  // The reward video's status lines of the end menu's two reward menus.
+  engine::Ref<engine::Text> adStatusText;
+  engine::Ref<engine::Text> adStatusText2;
   // The game scene's leaderboard panel, opened from the end menu.
   engine::Ref<PlayfabLeaderboardManager> playfabLeaderboard;
   // What this game over decided for the ad and review flows, which act on it.
@@ -99,6 +106,7 @@ class GameDirector : public engine::Component {
 
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   void RunGameOverAction();
   void ShowEndMenu();
@@ -109,6 +117,14 @@ class GameDirector : public engine::Component {
   void RetryButtonPressed();
   void ActionAnimalBlackHole();
   void Retry();
+
+  void CallAdmobInterstitial();
+  void RewardAdChangeStatusAdLoading() override;
+  void RewardAdChangeStatusLoaded() override;
+  void RewardAdChangeStatusLoadFailed() override;
+  // The automatic reward menu's rule: a tall enough screen and a count of 0, -1, -2 or a negative
+  // multiple of 5.
+  static bool AutoRewardMenuDue(float screenRatio, int rewardChangeCount);
 
   void SaveHighScore(int gameScore);
   void SaveHighScoreGroundSmall(int gameScore);
@@ -147,6 +163,8 @@ class GameDirector : public engine::Component {
 
   void SaveRecords(int gameScore, const RecordKeys& keys);
   void CountFinishedGame();
+  void OfferRewardOrBanner();
+  void SetRewardStatus(const std::string& text);
   void AskForReview();
   void SetShareHiddenObjectsActive(bool active);
 };

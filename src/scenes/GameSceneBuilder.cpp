@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/ChangeCountRewardMenu.h"
 #include "core/LocalizeUI.h"
 #include "engine/services/AudioSource.h"
 #include "engine/draw/Camera.h"
@@ -29,6 +30,7 @@
 #include "play/CameraController.h"
 #include "play/DesktopControls.h"
 #include "play/GameDirector.h"
+#include "scenes/RewardMenuBuilder.h"
 #include "engine/ui/ClipPlayer.h"
 #include "share/KbClipManager.h"
 #include "share/ShareNote.h"
@@ -389,6 +391,43 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* cli
   director->showRewardMenuButton = &reward->gameObject();
 }
 
+// The reward menus of the end menu: the one its button opens and the one the game over opens.
+void BuildRewardMenus(GameObject* canvas, GameDirector* director) {
+  ChangeCountRewardMenu* automatic = RewardMenuBuilder::BuildAutomatic(canvas);
+  ChangeCountRewardMenu* overlay = RewardMenuBuilder::BuildOverlay(canvas);
+  for (ChangeCountRewardMenu* menu : {automatic, overlay}) menu->showRewardMenuButton = director->showRewardMenuButton;
+  director->rewardMenuObjectAuto = &automatic->gameObject();
+  director->adStatusText = overlay->adStatusText;
+  director->adStatusText2 = automatic->adStatusText;
+  if (auto* button = director->showRewardMenuButton ? director->showRewardMenuButton->GetComponent<engine::Button>() : nullptr) {
+    button->onClick.AddListener([ref = engine::Ref<ChangeCountRewardMenu>(overlay)] {
+      if (ref) ref->ShowButtonPressed();
+    });
+  }
+}
+
+// The continue offer: a video that rewinds the tower, or giving up.
+void BuildContinueOffer(GameObject* panel, AnimalGenerator* generator) {
+  engine::Text* title = UiFactory::CreateText(panel, "ContinueTitle", "", {kTopCentre, {0, -90}, {560, 90}}, L::kResultTitleSize);
+  title->color = UiStyle::kText;
+  title->bold = true;
+  LocalizeUI::AttachText(title, "つづけますか？", "Continue?");
+  engine::Text* body = UiFactory::CreateText(panel, "ContinueText", "", {kTopCentre, {0, -215}, {560, 130}}, 30);
+  body->color = UiStyle::kTextMuted;
+  LocalizeUI::AttachText(body, "動画を見ると、最後の動物を\n落とす前にもどせます", "Watch a video to put the tower back\nas it stood before the last drop");
+  const engine::Ref<AnimalGenerator> ref(generator);
+  engine::Button* video = UiFactory::CreateButton(panel, SceneObjectNames::ContinueVideoButton, "", {kBottom, {0, 265}, {480, 118}}, UiStyle::kPositive);
+  LocalizeUI::AttachText(CaptionOf(video), "▶ 動画を見て続ける", "▶ Watch and continue");
+  video->onClick.AddListener([ref] {
+    if (ref) ref->ShowRewardButtonPressed();
+  });
+  engine::Button* giveUp = UiFactory::CreateButton(panel, SceneObjectNames::ContinueGiveUpButton, "", {kBottom, {0, 110}, {480, 104}}, UiStyle::kSecondary);
+  LocalizeUI::AttachText(CaptionOf(giveUp), "あきらめる", "Give up");
+  giveUp->onClick.AddListener([ref] {
+    if (ref) ref->SelectGameOverButtonPressed();
+  });
+}
+
 void UsePhysicsOfTheGame(Scene& scene) {
   engine::PhysicsSettings physics = scene.physics().settings();
   physics.gravity = {0, L::kGravity};
@@ -578,7 +617,9 @@ void GameSceneBuilder::Build(Scene& scene) {
 
   auto* clips = scene.CreateGameObject(SceneObjectNames::KbClipManager)->AddComponent<KbClipManager>();
   BuildEndMenu(canvas, director, clips, rotate.tap, rotate.hold);
-  engine::Image* continuePanel = UiFactory::CreatePanel(canvas, "ContinuePanel", {kCentre, {0, 0}, kResultPanelSize});
+  BuildRewardMenus(canvas, director);
+  engine::Image* continuePanel = UiFactory::CreatePanel(canvas, SceneObjectNames::ContinuePanel, {kCentre, {0, 0}, kResultPanelSize});
+  BuildContinueOffer(&continuePanel->gameObject(), generator);
   continuePanel->gameObject().SetActive(false);
   generator->tmpStopObject = &continuePanel->gameObject();
   BuildClipPopup(scene, clips, director);

@@ -19,6 +19,14 @@ inline constexpr const char* LeaderboardButton = "LeaderboardButton";
 inline constexpr const char* NewsButton = "NewsButton";
 inline constexpr const char* FeedbackButton = "FeedbackButton";
 inline constexpr const char* ConsentButton = "ConsentButton";  // on the news card: why tracking is asked
+inline constexpr const char* RewardMenuButton = "RewardMenuButton";
+
+// Title and game scene: the reward menu a button opens, and the game's automatic one.
+inline constexpr const char* RewardMenuObject = "RewardMenuObject";
+inline constexpr const char* RewardMenuObject2 = "RewardMenuObject2";
+inline constexpr const char* ContinuePanel = "ContinuePanel";
+inline constexpr const char* ContinueGiveUpButton = "ContinueGiveUpButton";
+inline constexpr const char* ContinueVideoButton = "ContinueVideoButton";
 
 // Game scene.
 inline constexpr const char* AnimalGenerator = "AnimalGenerator";

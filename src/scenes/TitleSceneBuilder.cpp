@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ChangeCountRewardMenu.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPanelFactory.h"
 #include "core/KbPopUp.h"
@@ -27,6 +28,7 @@
 #include "ranking/PlayfabLeaderboardManager.h"
 #include "scenes/LeaderboardPanelBuilder.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/RewardMenuBuilder.h"
 #include "scenes/TitleServicePanelsBuilder.h"
 #include "scenes/SceneObjectNames.h"
 #include "title/GroundModeScript.h"
@@ -249,6 +251,19 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   return view;
 }
 
+// The reward button with its attention pulse, and the reward menu it opens over the screen.
+void BuildRewardMenu(GameObject* canvas, TitleManager* manager) {
+  engine::Button* button = Button(canvas, SceneObjectNames::RewardMenuButton, "+5 チェンジ", "+5 changes",
+                                  {kTopRight, L::kRewardButtonPos, L::kRewardButtonSize}, UiStyle::kPositive);
+  RewardMenuBuilder::AddAttentionPulse(&button->gameObject());
+  manager->RewardMenuButton = &button->gameObject();
+  ChangeCountRewardMenu* menu = RewardMenuBuilder::BuildOverlay(canvas);
+  menu->showRewardMenuButton = &button->gameObject();
+  button->onClick.AddListener([ref = engine::Ref<ChangeCountRewardMenu>(menu)] {
+    if (ref) ref->ShowButtonPressed();
+  });
+}
+
 }  // namespace
 
 void TitleSceneBuilder::Build(Scene& scene) {
@@ -308,4 +323,5 @@ void TitleSceneBuilder::Build(Scene& scene) {
   manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
   panels.BindAlert(manager->simpleAlert.get());
+  BuildRewardMenu(canvas, manager);
 }

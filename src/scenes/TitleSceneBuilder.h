@@ -46,6 +46,8 @@ class TitleSceneBuilder {
   static constexpr float kPlayFontSize = 72;
   static constexpr float kPlayFadeSeconds = 0.8f;
   static constexpr engine::Vec2 kSettingPos{-160, 115};
+  static constexpr engine::Vec2 kRewardButtonPos{-140, -430};  // from the top-right corner
+  static constexpr engine::Vec2 kRewardButtonSize{250, 84};
   static constexpr engine::Vec2 kSettingSize{300, 96};
   static constexpr engine::Vec2 kLeaderboardPos{160, 115};
 

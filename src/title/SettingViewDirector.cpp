@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/AdmobDirector2.h"
 #include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
@@ -126,7 +127,10 @@ void SettingViewDirector::RateButtonPressed() {
                                       : config.GetString("storePageUrlAndroid", ""));
 }
 
-void SettingViewDirector::ToGroundSettingScene() { engine::SceneManager::LoadScene("GroundSettingScene"); }
+void SettingViewDirector::ToGroundSettingScene() {
+  AdmobDirector2::Instance()->HideBanner();
+  engine::SceneManager::LoadScene("GroundSettingScene");
+}
 
 void SettingViewDirector::BGMVolumeChanged(float volume) {
   const float stored = volume / kSliderSteps;

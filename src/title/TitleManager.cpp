@@ -1,5 +1,8 @@
 #include "title/TitleManager.h"
 
+#include "ads/AdditionalAdNetworks.h"
+#include "ads/AdmobDirector2.h"
+#include "ads/AppOpenAdManager.h"
 #include "core/SettingsKeys.h"
 #include "core/KbCommonAction.h"
 #include "core/KbSimpleAlert.h"
@@ -35,9 +38,12 @@ void TitleManager::Start() {
   endWaitingLaunch = false;
   performingTransition = false;
   Invoke(&TitleManager::EndWatingLanuchAction, kLaunchWaitSeconds);
+  AdditionalAdNetworks::SetUpFirstNetwork();
+  AdditionalAdNetworks::SetUpSecondNetwork(gameObject().name);
 
   LoginScoreServer();
   FirebaseManager::Instance()->FirebaseFirstAction();
+  AdmobDirector2::Instance()->AdmobSetUpFirst();
 
   if (ReadSetting(SettingsKeys::RewardChangeCount) <= 0 && RewardMenuButton) {
     for (auto* animation : RewardMenuButton->GetComponents<engine::TweenAnimation>()) animation->Restart();
@@ -47,6 +53,11 @@ void TitleManager::Start() {
   LocalizeManager::Instance()->LoadAppLanguage();
   Invoke(&TitleManager::StartClipService, kClipServiceDelay);
   FitLayout();
+  if (KbCommonAction::Instance()->isInitializeAdmob) AdmobDirector2::Instance()->RequestBanner(true);
+}
+
+void TitleManager::OnApplicationPause(bool paused) {
+  if (!paused) AppOpenAdManager::Instance()->ShowAdIfAvailable();
 }
 
 void TitleManager::StartClipService() { engine::ClipRecorder::Current().StartService(); }
@@ -68,6 +79,7 @@ void TitleManager::ToGameScene() {
 
   performingTransition = true;
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::Instance()->HideBanner();
   if (GameObject* sound = GameObject::Find(SceneObjectNames::ButtonSound)) {
     if (auto* source = sound->GetComponent<engine::AudioSource>()) source->Play();
   }

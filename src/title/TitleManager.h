@@ -43,6 +43,7 @@ class TitleManager : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationPause(bool paused) override;
 
   // The play button.
   void ToGameScene();

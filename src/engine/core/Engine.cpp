@@ -81,6 +81,10 @@ bool Engine::RunUntil(const std::function<bool()>& predicate, double maxSeconds)
   return true;
 }
 
+void Engine::PassRealTime(double seconds) {
+  if (options_.virtualClock && seconds > 0) virtualRealTime_ += seconds;
+}
+
 void Engine::SetPaused(bool paused) {
   scenes_.persistent().BroadcastPause(paused);
   scenes_.active().BroadcastPause(paused);

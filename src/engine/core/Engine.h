@@ -50,6 +50,9 @@ class Engine {
   bool RunUntil(const std::function<bool()>& predicate, double maxSeconds);
 
   void SetPaused(bool paused);
+  // Virtual clock only: real time moves on by `seconds` without any frame, as while the app is
+  // away or the device sleeps. Game time stands still.
+  void PassRealTime(double seconds);
   // Extra hook run after every frame (the app uses it to draw, record, or stop).
   void SetAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 

@@ -38,6 +38,10 @@ const std::vector<DeviceProfile>& DeviceProfile::All() {
            Rect{0, 102, 1125, 2202}),
       Make("iphone-mini", "iPhone mini, 1080 x 2340", P::IPhonePlayer, "iPhone13,1", 1080, 2340, 476,
            Rect{0, 98, 1080, 2098}),
+      Make("iphone-xr", "iPhone with a notch, 828 x 1792", P::IPhonePlayer, "iPhone11,8", 828, 1792, 326,
+           Rect{0, 68, 828, 1636}),
+      Make("iphone-14-pro", "iPhone with an island, 1179 x 2556", P::IPhonePlayer, "iPhone15,2", 1179, 2556, 460,
+           Rect{0, 102, 1179, 2277}),
       Make("iphone-8", "iPhone 8, 750 x 1334", P::IPhonePlayer, "iPhone10,1", 750, 1334, 326, Full(750, 1334)),
       Make("ipad", "iPad, 1536 x 2048", P::IPhonePlayer, "iPad7,5", 1536, 2048, 264, Full(1536, 2048)),
   };

@@ -11,6 +11,14 @@ void Image::AppendDraw(const UiDrawContext& context, std::vector<DrawCommand>& o
   const Color fill = Faded(Tinted(color, stateTint), context.alpha);
   const Rect r = context.frame.localRect;
   const float scale = context.frame.toScreen.scaleY();
+  if (raster) {
+    if (fill.a <= 0) return;
+    DrawCommand pixels = Quad(context, r, DrawCommand::Kind::Raster);
+    pixels.raster = raster;
+    pixels.color = fill;
+    out.push_back(std::move(pixels));
+    return;
+  }
   const std::string& asset = activeSprite();
   if (!asset.empty()) {
     if (fill.a <= 0) return;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "engine/core/RasterImage.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -23,6 +25,9 @@ class Image : public Graphic {
   // Multiplies `color`; buttons use it for pressed / disabled feedback so tweens of `color`
   // and state feedback do not fight.
   Color stateTint = Color::White();
+
+  // Decoded pixels drawn instead of any sprite while set (pictures that come from a server).
+  std::shared_ptr<const RasterImage> raster;
 
   const std::string& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
 

@@ -22,6 +22,10 @@ DrawCommand TextBase::TextCommand(const UiDrawContext& context, Color fill) cons
   command.align = alignment;
   command.color = Faded(fill, context.alpha);
   command.bold = bold;
+  if (wordWrap) {
+    command.wrapWidth = context.frame.localRect.width * scale;
+    if (command.text.size() != text.size()) command.layoutText = text;
+  }
   if (outlineWidth > 0 && outlineColor.a > 0) {
     command.outlineColor = Faded(outlineColor, context.alpha);
     command.outlineWidth = outlineWidth * scale;

@@ -20,6 +20,8 @@ class TextBase : public Graphic {
   Color outlineColor = Color::Clear();
   float outlineWidth = 0;  // canvas units; 0 = none
   bool bold = false;
+  // Long lines break between words (anywhere between CJK characters) to fit the element's width.
+  bool wordWrap = false;
   // Characters shown from the start of `text`; negative = all. The typewriter drives it, so
   // `text` always holds the whole message.
   int maxVisibleCharacters = -1;

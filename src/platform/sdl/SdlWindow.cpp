@@ -154,6 +154,13 @@ bool SdlWindow::PollEvents() {
   return !closed_;
 }
 
+void SdlWindow::UpdateBackground() {
+  const bool background = minimised_ || !focused_;
+  if (background == background_) return;
+  background_ = background;
+  if (onPause) onPause(background);
+}
+
 void SdlWindow::FollowFocusedField() {
   engine::InputField* field = engine::InputField::focusedField();
   if (field == imeField_) return;
@@ -186,8 +193,12 @@ void SdlWindow::Handle(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
         damaged_ = true;
       }
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && onPause) onPause(true);
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED && onPause) onPause(false);
+      // Minimised or without focus is "in the background", as an app a phone has switched away from.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) minimised_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+      UpdateBackground();
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || activeFinger_ >= 0) break;

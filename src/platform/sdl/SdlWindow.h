@@ -58,6 +58,7 @@ class SdlWindow {
   std::string rendererName() const;
 
   // Called with true when the window is minimised and false when it comes back.
+  // Called with true when the window is minimised or loses the focus, with false when it is back.
   std::function<void(bool paused)> onPause;
 
   SdlRenderer& renderer() { return *renderer_; }
@@ -66,11 +67,16 @@ class SdlWindow {
  private:
   const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
+  void UpdateBackground();
   bool DrawsOnTheProcessor() const;
   bool OpenSurfaceRenderer();
   engine::Vec2 ToScreen(float windowX, float windowY) const;
   // Tells the input method where the field being edited is, so its candidate window opens there.
   void FollowFocusedField();
+
+  bool minimised_ = false;
+  bool focused_ = true;
+  bool background_ = false;
 
   Options options_;
   SDL_Window* window_ = nullptr;

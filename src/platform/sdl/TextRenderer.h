@@ -61,6 +61,10 @@ class TextRenderer {
   // The same block as a new ARGB8888 surface (caller frees), or nullptr for empty text.
   SDL_Surface* RenderSurface(const std::string& utf8, const Style& style, int horizontalAlign);
 
+  // `visible` (a prefix of `layout`, or the same text) with line breaks where `layout` must break
+  // to keep its lines within maxWidth pixels: between words, and anywhere between CJK characters.
+  std::string Wrap(const std::string& visible, const std::string& layout, const Style& style, float maxWidth);
+
   // Size of the block in pixels.
   engine::Vec2 Measure(const std::string& utf8, const Style& style);
 
@@ -83,6 +87,8 @@ class TextRenderer {
 
   TTF_Font* Font(int face, int pixelSize, bool bold, int outline);
   std::vector<std::vector<Run>> Layout(const std::string& utf8);
+  int LineWidth(const std::string& line, int pixelSize, bool bold);
+  std::vector<size_t> BreakOffsets(const std::string& utf8, const Style& style, float maxWidth);
 
   SDL_Renderer* renderer_;
   std::vector<Face> faces_;
@@ -95,6 +101,7 @@ class TextRenderer {
   std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
   std::unordered_map<uint32_t, int> faceOfCodepoint_;
   std::unordered_map<std::string, CacheEntry> cache_;
+  std::unordered_map<std::string, std::vector<size_t>> breaks_;
   uint64_t frame_ = 0;
   uint64_t renderCount_ = 0;
   bool ttfStarted_ = false;

@@ -1,0 +1,3 @@
+#include "ads/RewardAdStatusReceiver.h"
+
+RewardAdStatusReceiver::~RewardAdStatusReceiver() = default;
