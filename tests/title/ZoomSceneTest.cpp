@@ -56,4 +56,33 @@ TEST_F(TitleSceneTest, DefaultButtonMovesTheZoomButStoresNothingDecideStoresAndR
   EXPECT_EQ(ActiveScene(), "TitleScene");
 }
 
+// The second tap of a double tap on Done lands on the title that Done brought up; it must not
+// press what the title shows there. A tap once the title is up works as ever.
+TEST_F(TitleSceneTest, ATapDuringTheSceneChangeIsIgnored) {
+  Boot("GroundSettingScene", {.device = "iphone-x"});
+  const auto centre = [this](const std::string& name) {
+    const engine::Rect r = Get<engine::RectTransform>(name)->ScreenRect();
+    return engine::Vec2{r.x + r.width / 2, r.y + r.height / 2};
+  };
+  const auto tapAt = [this](engine::Vec2 p) {
+    engine::Input::PointerDown(p);
+    Step();
+    engine::Input::PointerUp(p);
+    Step();
+  };
+  const auto settingsOpen = [] {
+    return engine::GameObject::Find("SettingView")->FindChild("Backdrop")->activeSelf();
+  };
+  tapAt(centre("DecideButton"));
+  ASSERT_EQ(ActiveScene(), "TitleScene");
+  Step(4);  // a quick second tap, 0.1 s after the first
+  tapAt(centre("SettingButton"));
+  RunFor(0.5);
+  EXPECT_FALSE(settingsOpen());
+
+  tapAt(centre("SettingButton"));
+  RunFor(0.3);
+  EXPECT_TRUE(settingsOpen());
+}
+
 }  // namespace

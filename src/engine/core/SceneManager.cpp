@@ -59,6 +59,7 @@ bool SceneManager::ApplyPendingLoad() {
   std::string name = std::move(pending_);
   pending_.clear();
   LoadNow(name);
+  ++changeCount_;
   return true;
 }
 

@@ -38,6 +38,8 @@ class SceneManager {
   Scene& active() { return *active_; }
   Scene& persistent() { return *persistent_; }
   uint64_t loadCount() const { return loadCount_; }
+  // Loads that play asked for (LoadScene), as opposed to the start-up load.
+  uint64_t changeCount() const { return changeCount_; }
 
   void Shutdown();
 
@@ -47,6 +49,7 @@ class SceneManager {
   std::unique_ptr<Scene> persistent_;
   std::string pending_;
   uint64_t loadCount_ = 0;
+  uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/device/Input.h"
 #include "engine/device/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/time/Time.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/SceneFader.h"
 #include "engine/ui/UiWalker.h"
 
 namespace engine {
@@ -80,9 +84,24 @@ GameObject* EventSystem::pressedObject() const {
   return c ? &c->gameObject() : nullptr;
 }
 
+bool EventSystem::InSceneChange() {
+  if (!Engine::HasCurrent()) return false;
+  SceneManager& scenes = Engine::Current().scenes();
+  if (scenes.changeCount() != seenChanges_) {
+    seenChanges_ = scenes.changeCount();
+    changedAt_ = Time::time();
+  }
+  return scenes.HasPendingLoad() || SceneFader::IsFading() || Time::time() - changedAt_ < kSceneChangeGuardSeconds;
+}
+
 void EventSystem::Update() {
   if (current() != this) return;
   const Vec2 position = Input::mousePosition();
+  if (InSceneChange()) {
+    if (pointerHeld_) Release(true, position);
+    idle_ = false;
+    return;
+  }
   // Nothing to dispatch while the pointer rests untouched; the ray cast over every widget is the
   // costliest part of a frame with a big tower, so it is skipped then.
   const bool pointerBusy = pointerHeld_ || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0) ||

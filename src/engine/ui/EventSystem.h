@@ -16,6 +16,10 @@ class GameObject;
 // The pointer ray cast is static and works without one.
 class EventSystem : public Component {
  public:
+  // After play changes the scene, presses are ignored this long (game time): the second tap of
+  // a double tap on a button that left the last scene must not press what the new one shows there.
+  static constexpr double kSceneChangeGuardSeconds = 0.3;
+
   // Movement (pixels) before a press turns into a drag; on a finger that is about 1 mm.
   static float DragThreshold();
 
@@ -43,6 +47,8 @@ class EventSystem : public Component {
   static Target FindHandler(const std::vector<GameObject*>& hits, Role role);
 
   void Release(bool cancelled, Vec2 position);
+  // A load is pending, a fade runs, or the last scene change is within the guard time.
+  bool InSceneChange();
 
   Target hovered_;
   Target pressed_;
@@ -54,6 +60,8 @@ class EventSystem : public Component {
   Vec2 lastPosition_{};
   Vec2 idlePosition_{};
   bool idle_ = false;  // last frame had no press, drag, move or wheel
+  uint64_t seenChanges_ = 0;
+  double changedAt_ = -1e9;
 };
 
 }  // namespace engine
