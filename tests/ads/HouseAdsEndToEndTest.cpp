@@ -163,16 +163,16 @@ class HouseAdsEndToEnd : public ::testing::Test {
 TEST_F(HouseAdsEndToEnd, BotGamesRunThroughHouseAdsAndLeaveTheCountersRight) {
   const std::string data = (dir_ / "data").string();
   const std::string config = (dir_ / "config.json").string();
-  const std::string games = Run("--headless --autoplay 5 --seed 3 --config " + config + " --data-dir " + data);
+  const std::string games = Run("--headless --autoplay 6 --seed 3 --config " + config + " --data-dir " + data);
   int lines = 0;
   for (size_t at = 0; (at = games.find("\"game\":", at)) != std::string::npos; ++at) ++lines;
-  EXPECT_EQ(lines, 5) << games;
+  EXPECT_EQ(lines, 6) << games;
   const auto stored = nlohmann::json::parse(Run("--print-settings --config " + config + " --data-dir " + data));
-  EXPECT_EQ(stored.value("playcount_ad", 0), 5);
-  EXPECT_EQ(stored.value("CountRateAlert", 0), 4) << "the fifth game over had its interstitial instead";
+  EXPECT_EQ(stored.value("playcount_ad", 0), 6);
+  EXPECT_EQ(stored.value("CountRateAlert", 0), 5) << "the fifth game over had its interstitial instead";
   EXPECT_EQ(stored.value("admob_interstitial_playing", -1), 0) << "the interstitial was closed";
   EXPECT_EQ(stored.value("AdmobInterShowing", -1), 0);
-  EXPECT_EQ(stored.value("RewardChangeCount", 0), -5) << "no reward without a video watched";
+  EXPECT_EQ(stored.value("RewardChangeCount", 0), -6) << "no reward without a video watched";
   EXPECT_EQ(stored.value("WatchChangeRewardAdCount", 0), 0);
 }
 
