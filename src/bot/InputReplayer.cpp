@@ -73,7 +73,11 @@ float CoordinateOf(const json& event, const char* name) {
 InputReplayer::SettingValue SettingOf(const std::string& key, const json& typed) {
   const std::string where = "setting \"" + key + "\" ";
   if (!typed.is_object() || typed.size() != 1) Refuse(where + "must be one of {\"int\":..}, {\"float\":..}, {\"bool\":..}, {\"string\":..}");
-  const auto& [type, v] = *typed.items().begin();
+  // Read through an iterator of `typed` itself: a binding to the value behind items().begin()
+  // outlives the temporary range it came from.
+  const auto only = typed.begin();
+  const std::string type = only.key();
+  const json& v = only.value();
   if (type == "int") {
     if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) ||
         v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX) {
