@@ -590,8 +590,10 @@ TEST_F(PushClientTest, AServerThatHangsHoldsOneRequestAndNothingMore) {
   }
   EXPECT_EQ(seen->All().size(), 1u);
   EXPECT_TRUE(client_->polling());
+  // Answer and let go of the held requests while the server that owns their connections still runs.
   std::lock_guard lock(*heldMutex);
   for (auto& respond : *held) respond(HttpResponse{503, "{}"});
+  held->clear();
 }
 
 }  // namespace
