@@ -193,8 +193,14 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
     SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
     return;
   }
+  if (placed.quickTurn) SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
                     placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  if (placed.quickTurn) {
+    // The sampling is read when the queued copy runs, so it runs before the mode goes back.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeLinear);
+  }
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {

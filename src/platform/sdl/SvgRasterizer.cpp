@@ -421,6 +421,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
   Placed placed = Fit(*upright, width, height);
   placed.turnDegrees = turned ? degrees : 0.0f;
   placed.flipX = flipX;
+  placed.quickTurn = turned && !policy_.turnByRenderer;
   return placed;
 }
 

@@ -62,6 +62,9 @@ class SvgRasterizer {
     float drawWidth = 0, drawHeight = 0;
     float turnDegrees = 0;  // counter-clockwise turn the renderer still has to apply
     bool flipX = false;     // mirroring the renderer still has to apply
+    // A moving picture on a processor renderer: turned with plain sampling, which costs a fifth
+    // of a smoothed turn; the smooth one comes once it rests.
+    bool quickTurn = false;
   };
   struct Policy {
     bool turnByRenderer = false;
