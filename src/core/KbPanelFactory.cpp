@@ -45,9 +45,13 @@ KbSimpleAlert* KbPanelFactory::CreateSimpleAlert(engine::GameObject* parent, con
   engine::GameObject* card = popUp->contents.get();
   const engine::Vec2 size = UiStyle::kAlertSize;
 
+  const float messageHeight = size.y - KbSimpleAlert::kMessageTop - KbSimpleAlert::kMessageBottom;
   engine::Text* message = UiFactory::CreateText(
       card, "Text", "",
-      {{0.5f, 1}, {0, -(UiStyle::kPadding + 100)}, {size.x - 2 * UiStyle::kPadding, 200}}, UiStyle::kBodySize);
+      {{0.5f, 1}, {0, -(KbSimpleAlert::kMessageTop + messageHeight / 2)}, {size.x - 2 * UiStyle::kPadding, messageHeight}},
+      UiStyle::kBodySize);
+  message->wordWrap = true;
+  message->shrinkToFit = true;  // only a message taller than the tallest card
 
   engine::Button* ok = UiFactory::CreateButton(
       card, "OkButton", "OK",
