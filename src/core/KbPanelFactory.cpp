@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 
@@ -30,7 +31,9 @@ KbPopUp* KbPanelFactory::CreatePopUp(engine::GameObject* parent, const std::stri
   };
   backdrop->gameObject().SetActive(false);
 
-  engine::Image* card = UiFactory::CreatePanel(&root, "Contents", {{0.5f, 0.5f}, {}, contentsSize});
+  // The backdrop covers the whole screen; the card centres in the safe area.
+  engine::GameObject* safe = &engine::SafeArea::CreateNode(&root)->gameObject();
+  engine::Image* card = UiFactory::CreatePanel(safe, "Contents", {{0.5f, 0.5f}, {}, contentsSize});
   card->gameObject().transform().localScale = {0, 0, 0};
   card->gameObject().SetActive(false);
 
