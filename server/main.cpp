@@ -24,6 +24,7 @@
 #include "server/players/SqlitePlayerStore.h"
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
+#include "server/redis/RedisLeaderboards.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -89,10 +90,15 @@ int main(int argc, char** argv) {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
     const std::unique_ptr<ScoreStore> store = OpenStore(*line);
     std::unique_ptr<DailyRanks> ranks;
+    PlayerService::BoardsFactory boards;
     if (line->ranks) {
       ranks = std::make_unique<RedisDailyRanks>(line->ranks->host, line->ranks->port, *store, config.bounds);
+      boards = [address = *line->ranks](PlayerStore& players, const StatisticCatalog& catalog,
+                                        const PlayerService::Clock& clock) {
+        return std::make_unique<RedisLeaderboards>(address.host, address.port, players, catalog, clock);
+      };
     } else if (!line->postgresUrl.empty()) {
-      std::fprintf(stderr, "critter-server: daily ranks are kept in this process; run one instance only, "
+      std::fprintf(stderr, "critter-server: daily ranks and boards are kept in this process; run one instance only, "
                            "or give --ranks redis://HOST:PORT\n");
     }
     ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<TitleServices> titleServices;
     if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) {
       playerStore = std::make_unique<SqlitePlayerStore>(sqlite->Database());
-      players = std::make_unique<PlayerService>(config, *playerStore, *store);
+      players = std::make_unique<PlayerService>(config, *playerStore, *store, nullptr, boards);
       titleServices = std::make_unique<TitleServices>(TitleServiceConfig::LoadFile(line->configPath), sqlite->Database());
       titleServices->Install(server.Routes());
       PlayerRoutes::Register(server.Routes(), *players);

@@ -38,7 +38,8 @@ LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::Se
     : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config)) {}
 
 LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-                         critter_server::ServerConfig config)
+                         critter_server::ServerConfig config,
+                         const critter_server::PlayerService::BoardsFactory& boards)
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
   if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
@@ -46,7 +47,7 @@ LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, cons
   server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock, std::nullopt, ranks_.get());
   if (auto* sqlite = dynamic_cast<critter_server::SqliteScoreStore*>(store_.get())) {
     playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(sqlite->Database());
-    players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
+    players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock, boards);
     critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
   }
   port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));

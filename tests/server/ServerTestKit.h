@@ -49,7 +49,8 @@ class LocalServer {
   explicit LocalServer(const std::filesystem::path& dbPath,
                        critter_server::ServerConfig config = TestConfig());
   LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-              critter_server::ServerConfig config = TestConfig());
+              critter_server::ServerConfig config = TestConfig(),
+              const critter_server::PlayerService::BoardsFactory& boards = nullptr);
   ~LocalServer();
 
   int port() const { return port_; }
