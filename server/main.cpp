@@ -24,6 +24,7 @@
 #include "server/players/PlayerService.h"
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
+#include "server/redis/RedisLeaderboards.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -89,16 +90,21 @@ int main(int argc, char** argv) {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
     const std::unique_ptr<ScoreStore> store = OpenStore(*line);
     std::unique_ptr<DailyRanks> ranks;
+    PlayerService::BoardsFactory boards;
     if (line->ranks) {
       ranks = std::make_unique<RedisDailyRanks>(line->ranks->host, line->ranks->port, *store, config.bounds);
+      boards = [address = *line->ranks](PlayerStore& players, const StatisticCatalog& catalog,
+                                        const PlayerService::Clock& clock) {
+        return std::make_unique<RedisLeaderboards>(address.host, address.port, players, catalog, clock);
+      };
     } else if (!line->postgresUrl.empty()) {
-      std::fprintf(stderr, "critter-server: daily ranks are kept in this process; run one instance only, "
+      std::fprintf(stderr, "critter-server: daily ranks and boards are kept in this process; run one instance only, "
                            "or give --ranks redis://HOST:PORT\n");
     }
     ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
     // The player and title services keep their tables in the score store's database.
     const std::unique_ptr<PlayerStore> playerStore = CompanionStores::PlayersBeside(*store);
-    PlayerService players(config, *playerStore, *store);
+    PlayerService players(config, *playerStore, *store, nullptr, boards);
     TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath),
                                 CompanionStores::TitleServicesBeside(*store));
     titleServices.Install(server.Routes());

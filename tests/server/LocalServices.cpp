@@ -2,6 +2,7 @@
 
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
+#include "server/redis/RedisLeaderboards.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -193,14 +194,19 @@ std::unique_ptr<LocalServer> StoreSite::MakeServer() {
   if (kind_ == StoreKind::Sqlite) return std::make_unique<LocalServer>(sqlitePath(), config_, titleConfig_);
   auto store = std::make_unique<critter_server::PostgresScoreStore>(databaseUrl_, 4, 2);
   LocalServer::RanksFactory ranks;
+  critter_server::PlayerService::BoardsFactory boards;
   if (redis_) {
     const int port = redis_->port();
     const auto bounds = config_.bounds;
     ranks = [port, bounds](critter_server::ScoreStore& s) {
       return std::make_unique<critter_server::RedisDailyRanks>("127.0.0.1", port, s, bounds);
     };
+    boards = [port](critter_server::PlayerStore& players, const critter_server::StatisticCatalog& catalog,
+                    const critter_server::PlayerService::Clock& clock) {
+      return std::make_unique<critter_server::RedisLeaderboards>("127.0.0.1", port, players, catalog, clock);
+    };
   }
-  return std::make_unique<LocalServer>(std::move(store), ranks, config_, titleConfig_);
+  return std::make_unique<LocalServer>(std::move(store), ranks, config_, titleConfig_, boards);
 }
 
 std::unique_ptr<critter_server::ScoreStore> StoreSite::OpenStoreAgain() const {

@@ -42,14 +42,15 @@ LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::Se
                   std::move(titleConfig)) {}
 
 LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-                         critter_server::ServerConfig config, critter_server::TitleServiceConfig titleConfig)
+                         critter_server::ServerConfig config, critter_server::TitleServiceConfig titleConfig,
+                         const critter_server::PlayerService::BoardsFactory& boards)
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
   if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
   const auto clock = [now] { return now->load(); };
   server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock, std::nullopt, ranks_.get());
   playerStore_ = critter_server::CompanionStores::PlayersBeside(*store_);
-  players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
+  players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock, boards);
   critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
   titleServices_ = std::make_unique<critter_server::TitleServices>(
       titleConfig, critter_server::CompanionStores::TitleServicesBeside(*store_), clock);

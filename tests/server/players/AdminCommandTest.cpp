@@ -111,5 +111,5 @@ TEST_P(AdminCommandTest, TheServerBinaryRunsTheAdminCommand) {
   EXPECT_EQ(WEXITSTATUS(std::system(wrong.c_str())), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, AdminCommandTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+INSTANTIATE_TEST_SUITE_P(Stores, AdminCommandTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
                          [](const auto& info) { return StoreKindName(info.param); });

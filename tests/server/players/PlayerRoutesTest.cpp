@@ -392,5 +392,5 @@ TEST_P(PlayerRoutes, TheRootServesTheLeaderboardPage) {
   EXPECT_NE(page.body.find("<!DOCTYPE html>"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, PlayerRoutes, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerRoutes, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
                          [](const auto& info) { return StoreKindName(info.param); });
