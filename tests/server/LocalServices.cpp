@@ -206,7 +206,7 @@ std::unique_ptr<LocalServer> StoreSite::MakeServer() {
       return std::make_unique<critter_server::RedisLeaderboards>("127.0.0.1", port, players, catalog, clock);
     };
   }
-  return std::make_unique<LocalServer>(std::move(store), ranks, config_, titleConfig_, boards);
+  return std::make_unique<LocalServer>(std::move(store), ranks, config_, boards, titleConfig_);
 }
 
 std::unique_ptr<critter_server::ScoreStore> StoreSite::OpenStoreAgain() const {

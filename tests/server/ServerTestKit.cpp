@@ -39,11 +39,12 @@ critter_server::ServerConfig TestConfig() {
 LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::ServerConfig config,
                          critter_server::TitleServiceConfig titleConfig)
     : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config),
-                  std::move(titleConfig)) {}
+                  nullptr, std::move(titleConfig)) {}
 
 LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-                         critter_server::ServerConfig config, critter_server::TitleServiceConfig titleConfig,
-                         const critter_server::PlayerService::BoardsFactory& boards)
+                         critter_server::ServerConfig config,
+                         const critter_server::PlayerService::BoardsFactory& boards,
+                         critter_server::TitleServiceConfig titleConfig)
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
   if (ranks) ranks_ = ranks(*store_);
   auto now = now_;

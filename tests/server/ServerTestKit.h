@@ -54,8 +54,8 @@ class LocalServer {
                        critter_server::TitleServiceConfig titleConfig = {});
   LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
               critter_server::ServerConfig config = TestConfig(),
-              critter_server::TitleServiceConfig titleConfig = {},
-              const critter_server::PlayerService::BoardsFactory& boards = nullptr);
+              const critter_server::PlayerService::BoardsFactory& boards = nullptr,
+              critter_server::TitleServiceConfig titleConfig = {});
   ~LocalServer();
 
   int port() const { return serving_->port(); }
