@@ -1,10 +1,13 @@
 // The player service's boards: a position and the rows around a player with 1 000 and
 // 1 000 000 players on a board (names included, as the route answers them), and durable
-// statistics posts per second through the service with many players posting at once.
+// statistics posts per second through the service with many players posting at once. The same
+// boards in Redis when CRITTER_BENCH_REDIS names one (HOST:PORT; bench/cluster_bench.sh does).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,12 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/ListenAddress.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteDatabase.h"
 #include "server/SqliteScoreStore.h"
 #include "server/players/LeaderboardBoard.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
+#include "server/redis/RedisLeaderboards.h"
 
 namespace {
 
@@ -49,6 +54,8 @@ struct Board {
   std::unique_ptr<SqlitePlayerStore> players;
   std::unique_ptr<PlayerService> service;
   std::vector<std::int64_t> rows;  // the players' row numbers
+  std::unique_ptr<StatisticCatalog> catalog;
+  std::unique_ptr<RedisLeaderboards> redis;
 };
 
 Board& BoardWith(int players) {
@@ -164,6 +171,71 @@ void BM_AroundRoute(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_AroundRoute)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+double Percentile(std::vector<double>& values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+// The board of `players` players loaded into the Redis of CRITTER_BENCH_REDIS; nullptr (and
+// the benchmark skipped) without one.
+RedisLeaderboards* RedisBoardWith(benchmark::State& state, int players) {
+  const char* address = std::getenv("CRITTER_BENCH_REDIS");
+  const auto where = address ? ListenAddress::Parse(address) : std::nullopt;
+  if (!where) {
+    state.SkipWithError("CRITTER_BENCH_REDIS is not set");
+    return nullptr;
+  }
+  Board& board = BoardWith(players);
+  if (!board.redis) {
+    board.catalog = std::make_unique<StatisticCatalog>(PlayerConfig::DefaultStatistics());
+    board.redis = std::make_unique<RedisLeaderboards>(where->host, where->port, *board.players, *board.catalog,
+                                                      [] { return kNow; });
+    const auto started = std::chrono::steady_clock::now();
+    board.redis->Rebuild();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "boards loaded into Redis for %d players in %.3f s\n", players, seconds);
+  }
+  return board.redis.get();
+}
+
+// A listing as the routes ask for it, from Redis: the top 100, or the 13 rows around a player,
+// names included. Latency percentiles over every call.
+void RedisListing(benchmark::State& state, bool around) {
+  const int players = static_cast<int>(state.range(0));
+  RedisLeaderboards* redis = RedisBoardWith(state, players);
+  if (!redis) return;
+  const std::vector<std::int64_t>& rows = BoardWith(players).rows;
+  const auto pages = static_cast<std::size_t>(std::max(1, players / 100));  // every page of the board
+  std::vector<double> latencies;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    auto listing = around ? redis->Around(kHeightAll, rows[next++ & 4095], 13)
+                          : redis->Top(kHeightAll, static_cast<std::int64_t>(next++ % pages) * 100, 100);
+    benchmark::DoNotOptimize(listing.data());
+    latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+  }
+  state.counters["p50_us"] = Percentile(latencies, 0.50);
+  state.counters["p99_us"] = Percentile(latencies, 0.99);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RedisBoardTop(benchmark::State& state) { RedisListing(state, false); }
+void BM_RedisBoardAround(benchmark::State& state) { RedisListing(state, true); }
+void BM_RedisBoardPosition(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  RedisLeaderboards* redis = RedisBoardWith(state, players);
+  if (!redis) return;
+  const std::vector<std::int64_t>& rows = BoardWith(players).rows;
+  std::size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(redis->PositionOf(kHeightAll, rows[next++ & 4095]));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedisBoardTop)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedisBoardAround)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedisBoardPosition)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
 // One game's result (the four statistics of a ground) posted and on disk before the answer,
 // by many players at once; each sync to disk carries every post waiting for it.
