@@ -5,7 +5,8 @@
 #      nginx, and (c) nginx serving a static JSON file of the same size;
 #   2. durable "/score/createupdate" on PostgreSQL and rank latency in Redis with 1 000 and
 #      1 000 000 players that day (bench_store_load);
-#   3. board listings and positions in Redis with 1 000 and 1 000 000 players (bench_leaderboard).
+#   3. board listings and positions in Redis with 1 000 and 1 000 000 players, and durable
+#      statistic posts on PostgreSQL (bench_leaderboard).
 # usage: bench/cluster_bench.sh [BUILD_DIR]   (default build/release; build critter-server,
 #        bench_store_load and bench_leaderboard there first). Every server it starts is stopped when it ends.
 set -euo pipefail
@@ -80,5 +81,8 @@ CRITTER_BENCH_POSTGRES="postgresql://critter@127.0.0.1:$PG_PORT/bench" CRITTER_B
   "$STORE_BENCH" --benchmark_counters_tabular=true
 
 echo
-echo "== boards in Redis: listings and positions with 1 000 and 1 000 000 players"
-CRITTER_BENCH_REDIS="127.0.0.1:$REDIS_PORT" "$BOARD_BENCH" --benchmark_filter=Redis --benchmark_counters_tabular=true
+echo "== boards in Redis: listings and positions with 1 000 and 1 000 000 players; durable statistic posts on PostgreSQL"
+"$PSQL" -q "postgresql://critter@127.0.0.1:$PG_PORT/postgres" -c "CREATE DATABASE boardbench"
+CRITTER_BENCH_REDIS="127.0.0.1:$REDIS_PORT" CRITTER_BENCH_POSTGRES="postgresql://critter@127.0.0.1:$PG_PORT/boardbench" \
+  "$BOARD_BENCH" --benchmark_filter='Redis|DurablePostsPostgres' --benchmark_counters_tabular=true
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

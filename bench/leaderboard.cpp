@@ -1,7 +1,8 @@
 // The player service's boards: a position and the rows around a player with 1 000 and
 // 1 000 000 players on a board (names included, as the route answers them), and durable
 // statistics posts per second through the service with many players posting at once. The same
-// boards in Redis when CRITTER_BENCH_REDIS names one (HOST:PORT; bench/cluster_bench.sh does).
+// boards in Redis when CRITTER_BENCH_REDIS names one (HOST:PORT), and the posts on PostgreSQL
+// when CRITTER_BENCH_POSTGRES names a database (bench/cluster_bench.sh sets both).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -17,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/CompanionStores.h"
 #include "server/ListenAddress.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteDatabase.h"
@@ -24,6 +27,7 @@
 #include "server/players/LeaderboardBoard.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
+#include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisLeaderboards.h"
 
 namespace {
@@ -237,23 +241,32 @@ BENCHMARK(BM_RedisBoardTop)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(ben
 BENCHMARK(BM_RedisBoardAround)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedisBoardPosition)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
 
-// One game's result (the four statistics of a ground) posted and on disk before the answer,
-// by many players at once; each sync to disk carries every post waiting for it.
-void BM_DurablePosts(benchmark::State& state) {
-  static std::unique_ptr<Board> shared;
+// The player service on a store of its own for the posting benchmarks.
+struct PostingService {
+  std::unique_ptr<ScoreStore> scores;
+  std::unique_ptr<PlayerStore> players;
+  std::unique_ptr<PlayerService> service;
+};
+
+// One game's result (the four statistics of a ground) posted and durable before the answer, by
+// many players at once; each sync to disk (each COMMIT on PostgreSQL) carries every post
+// waiting for it.
+void DurablePosts(benchmark::State& state, const std::function<std::unique_ptr<ScoreStore>()>& open) {
+  static std::unique_ptr<PostingService> shared;
   static std::vector<std::string> auths;
   if (state.thread_index() == 0) {
-    shared = std::make_unique<Board>();
-    const auto folder = FreshFolder("posts");
-    shared->database = SqliteDatabase::Open((folder / "scores.db").string());
-    shared->scores = std::make_unique<SqliteScoreStore>(shared->database);
-    shared->players = std::make_unique<SqlitePlayerStore>(shared->database);
+    shared = std::make_unique<PostingService>();
+    shared->scores = open();
+    shared->players = CompanionStores::PlayersBeside(*shared->scores);
     shared->service = std::make_unique<PlayerService>(BenchConfig(), *shared->players, *shared->scores,
                                                       [] { return kNow; });
     auths.clear();
+    // Fresh players per run: a database kept between runs already holds the earlier ones.
+    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     for (int i = 0; i < state.threads(); ++i) {
       const auto login = nlohmann::json::parse(shared->service->Login(
-          R"({"titleId":"critterstack-local","customId":"poster-)" + std::to_string(i) + R"(","createAccount":true})").body);
+          R"({"titleId":"critterstack-local","customId":"poster-)" + run + "-" + std::to_string(i) +
+          R"(","createAccount":true})").body);
       auths.push_back("Ticket " + login["sessionTicket"].get<std::string>());
     }
   }
@@ -270,6 +283,21 @@ void BM_DurablePosts(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_DurablePosts(benchmark::State& state) {
+  DurablePosts(state, [] {
+    return std::make_unique<SqliteScoreStore>(SqliteDatabase::Open((FreshFolder("posts") / "scores.db").string()));
+  });
+}
 BENCHMARK(BM_DurablePosts)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same on the PostgreSQL of CRITTER_BENCH_POSTGRES (a postgresql:// URL), committed
+// (synchronous_commit on) before each answer.
+void BM_DurablePostsPostgres(benchmark::State& state) {
+  const char* url = std::getenv("CRITTER_BENCH_POSTGRES");
+  if (!url || !*url) return state.SkipWithError("CRITTER_BENCH_POSTGRES is not set");
+  DurablePosts(state, [url] { return std::make_unique<PostgresScoreStore>(url, 32, 4); });
+}
+BENCHMARK(BM_DurablePostsPostgres)->Threads(1)->Threads(16)->Threads(64)->Threads(256)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

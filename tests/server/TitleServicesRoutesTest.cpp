@@ -264,6 +264,34 @@ TEST_P(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered
   EXPECT_FALSE(OpenSeparately()->FindInstall(critter_server::TokenHash{}).has_value());
 }
 
+// The shared database restarting while polls are held: the polls wait it out (the server
+// stays up) and are answered once a message can be read again.
+TEST(TitleServicesOnPostgres, HeldPollsOutliveARestartOfTheDatabase) {
+  StoreSite site(StoreKind::Postgres);
+  httplib::Client client("127.0.0.1", site.server().port());
+  const std::string token = Register(client);
+  auto poll = std::async(std::launch::async, [&] {
+    httplib::Client held("127.0.0.1", site.server().port());
+    held.set_read_timeout(30, 0);
+    return held.Get("/push/poll", {{"Authorization", "Push " + token}});
+  });
+  while (site.server().titleServices().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  site.postgres()->Stop();
+  // The watcher looks for messages on its own timer; let it find the database away a few times.
+  std::this_thread::sleep_for(critter_server::PushService::kWatchInterval * 4);
+  site.postgres()->Start();
+  auto scores = site.OpenStoreAgain();
+  critter_server::CompanionStores::TitleServicesBeside(*scores)->QueueMessage("Critter Stack", "back again", 1);
+
+  const auto res = poll.get();
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  const auto messages = nlohmann::json::parse(res->body)["messages"];
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["text"], "back again");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, TitleServicesRoutesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
                          [](const auto& info) { return StoreKindName(info.param); });
 
