@@ -65,8 +65,8 @@ class SettingsStore {
   // touches nothing. Returns false (and logs, and tells the failure listener) when the file could
   // not be written; the changes stay pending for the next attempt.
   bool Save();
-  // Told the data folder at every failed save, whichever store failed; the game uses it to tell
-  // the player. Pass {} to remove.
+  // Told the data folder at every failed save of this run, whichever store failed; the game uses
+  // it to tell the player. Pass {} to remove.
   using SaveFailureListener = std::function<void(const std::filesystem::path& folder)>;
   static void SetSaveFailureListener(SaveFailureListener listener);
   bool Dirty() const { return dirty_; }
