@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/StyledText.h"
@@ -252,8 +253,8 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
 }
 
 // The reward button with its attention pulse, and the reward menu it opens over the screen.
-void BuildRewardMenu(GameObject* canvas, TitleManager* manager) {
-  engine::Button* button = Button(canvas, SceneObjectNames::RewardMenuButton, "+5 チェンジ", "+5 changes",
+void BuildRewardMenu(GameObject* canvas, GameObject* safeArea, TitleManager* manager) {
+  engine::Button* button = Button(safeArea, SceneObjectNames::RewardMenuButton, "+5 チェンジ", "+5 changes",
                                   {kTopRight, L::kRewardButtonPos, L::kRewardButtonSize}, UiStyle::kPositive);
   RewardMenuBuilder::AddAttentionPulse(&button->gameObject());
   manager->RewardMenuButton = &button->gameObject();
@@ -280,15 +281,17 @@ void TitleSceneBuilder::Build(Scene& scene) {
   tune->playOnAwake = true;
 
   GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
-  GroundModeScript* selector = BuildSelector(canvas);
+  // Everything at the screen's edges rests inside the safe area; the popups cover the screen.
+  GameObject* safe = &engine::SafeArea::CreateNode(canvas)->gameObject();
+  GroundModeScript* selector = BuildSelector(safe);
   BuildWorld(scene, selector);
 
-  manager->titleText1 = TitleLine(canvas, "TitleText1", "クリッター", "Critter", kTitle1Pos);
-  manager->titleText2 = TitleLine(canvas, "TitleText2", "スタック", "Stack", kTitle2Pos);
+  manager->titleText1 = TitleLine(safe, "TitleText1", "クリッター", "Critter", kTitle1Pos);
+  manager->titleText2 = TitleLine(safe, "TitleText2", "スタック", "Stack", kTitle2Pos);
   manager->groundModeSegment = &selector->gameObject();
 
   engine::Button* play =
-      Button(canvas, SceneObjectNames::PlayButton, "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
+      Button(safe, SceneObjectNames::PlayButton, "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
   play->image()->cornerRadius = kPlaySize.y / 2;
   play->image()->shadowColor = UiStyle::kPanelShadow;
   CaptionOf(play)->fontSize = kPlayFontSize;
@@ -302,16 +305,16 @@ void TitleSceneBuilder::Build(Scene& scene) {
   fader->duration = kPlayFadeSeconds;
   fader->fadeColor = UiStyle::kSkyBottom;
 
-  engine::Button* setting = Button(canvas, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
+  engine::Button* setting = Button(safe, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
                                    UiStyle::kSecondary);
   manager->openSettingButton = &setting->gameObject();
-  engine::Button* leaderboard = Button(canvas, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
+  engine::Button* leaderboard = Button(safe, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
                                        {kBottom, kLeaderboardPos, kSettingSize}, UiStyle::kSecondary);
   manager->openLeaderBoardButton = &leaderboard->gameObject();
   leaderboard->onClick.AddListener([ref] {
     if (ref) ref->LeanderboardButtonPressed();
   });
-  engine::Text* testText = UiFactory::CreateText(canvas, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
+  engine::Text* testText = UiFactory::CreateText(safe, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
   manager->testText = testText;
 
   SettingViewDirector* view = BuildSettingView(canvas);
@@ -319,9 +322,9 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
-  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas);
+  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas, safe);
   manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
   panels.BindAlert(manager->simpleAlert.get());
-  BuildRewardMenu(canvas, manager);
+  BuildRewardMenu(canvas, safe, manager);
 }

@@ -45,6 +45,7 @@ struct UiStyle {
   static constexpr float kBodySize = 38;
   static constexpr float kButtonLabelSize = 40;
   static constexpr float kSmallSize = 28;
+  static constexpr float kMinFontSize = 16;  // shrinking to fit stops here
 
   // Spacing and common sizes.
   static constexpr float kSpacing = 24;
