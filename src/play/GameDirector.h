@@ -29,8 +29,7 @@ class GameDirector : public engine::Component, public RewardAdStatusReceiver {
   static constexpr float kShortResultRaise = 100;
 
   // End menu motion.
-  static constexpr float kEndButtonRestY = 110;
-  static constexpr float kEndButtonRestYNotch = 145;
+  static constexpr float kEndButtonRestY = 110;  // above the safe area's bottom, beside the back button
   static constexpr float kEndButtonSeconds = 0.3f;
   static constexpr float kEndButtonStagger = 0.2f;
   static constexpr float kBackButtonDelay = 0.5f;

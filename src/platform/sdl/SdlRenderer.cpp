@@ -367,8 +367,7 @@ SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   }
   const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
-  const std::string wrapped = c.wrapWidth > 0 ? text_.Wrap(c.text, c.layoutText, style, c.wrapWidth * lb.scale) : c.text;
-  const TextRenderer::Rendered rendered = text_.Render(wrapped, style, column);
+  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
   if (!rendered.texture) return out;
   const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
   const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);
