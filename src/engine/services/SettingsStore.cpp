@@ -88,10 +88,12 @@ std::string UtcStamp() {
   return buffer;
 }
 
-SettingsStore::SaveFailureListener& SaveFailureSlot() {
-  static SettingsStore::SaveFailureListener listener;
-  return listener;
-}
+// Part of the run, like the store itself: a test's listener goes with its runtime.
+struct SaveFailureSlotState {
+  SettingsStore::SaveFailureListener listener;
+};
+
+SettingsStore::SaveFailureListener& SaveFailureSlot() { return Runtime::Current().Part<SaveFailureSlotState>().listener; }
 
 }  // namespace
 

@@ -79,8 +79,8 @@ class SettingsStore {
   void PollBackgroundSaves();
   // Blocks until every background write asked for so far is on disk or has failed.
   void WaitForBackgroundSaves();
-  // Told the data folder at every failed save, whichever store failed; the game uses it to tell
-  // the player. Pass {} to remove.
+  // Told the data folder at every failed save of this run, whichever store failed; the game uses
+  // it to tell the player. Pass {} to remove.
   using SaveFailureListener = std::function<void(const std::filesystem::path& folder)>;
   static void SetSaveFailureListener(SaveFailureListener listener);
   bool Dirty() const { return dirty_; }
