@@ -500,6 +500,7 @@ void GameDirector::BackTitle() {
 
 void GameDirector::ShowLeaderboardButtonPressed() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::HideBanners();
   if (playfabLeaderboard) playfabLeaderboard->ShowPlayfabLeaderboard();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/draw/VectorArt.h"
 #include "engine/services/InstallPaths.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
@@ -350,6 +351,7 @@ void BuildShareButtons(GameObject* card, GameDirector* director) {
                                                    UiStyle::kSecondary);
   LocalizeUI::AttachText(CaptionOf(review), "レビュー", "Review");
   review->onClick.AddListener([director] { director->WriteReview(); });
+  engine::FontSizeGroup::Of({CaptionOf(share), CaptionOf(review)});
 }
 
 void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* clips, engine::Button* rotateTap,
@@ -432,6 +434,7 @@ void BuildContinueOffer(GameObject* panel, AnimalGenerator* generator) {
   giveUp->onClick.AddListener([ref] {
     if (ref) ref->SelectGameOverButtonPressed();
   });
+  engine::FontSizeGroup::Of({CaptionOf(video), CaptionOf(giveUp)});
 }
 
 void UsePhysicsOfTheGame(Scene& scene) {
@@ -570,6 +573,8 @@ RotateButtons BuildControlButtons(GameObject* canvas, AnimalGenerator* generator
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
   GameObject& changeObject = BuildChangeButton(canvas, generator);
+  // One caption size for the row, whichever rotate button shows and whatever the language.
+  engine::FontSizeGroup::Of({rotateTapCaption, rotateHoldCaption, CaptionOf(changeObject.GetComponent<engine::Button>())});
 
   director->RotateButton2 = &rotateTap->gameObject();
   director->RotateButtonLongTap = &rotateHold->gameObject();

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
@@ -108,4 +109,6 @@ void GroundSettingSceneBuilder::Build(engine::Scene& scene) {
   decide->onClick.AddListener([ref] {
     if (ref) ref->DecideButtonPressed();
   });
+  engine::FontSizeGroup::Of({reset->gameObject().FindChild("Text")->GetComponent<engine::Text>(),
+                             decide->gameObject().FindChild("Text")->GetComponent<engine::Text>()});
 }

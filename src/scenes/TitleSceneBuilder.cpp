@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
@@ -160,6 +161,7 @@ GroundModeScript* BuildSelector(GameObject* canvas) {
   selector->SelectButton2 = &small->gameObject();
   selector->buttonText1 = CaptionOf(normal);
   selector->buttonText2 = CaptionOf(small);
+  engine::FontSizeGroup::Of({CaptionOf(normal), CaptionOf(small)});
   return selector;
 }
 
@@ -207,6 +209,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   engine::Button* hold = PairButton(card, "RotateModeSelectButton2", L::kPairX, "長押し", "Hold");
   bind(tap, &SettingViewDirector::RotateSelectButton1Pressed);
   bind(hold, &SettingViewDirector::RotateSelectButton2Pressed);
+  engine::FontSizeGroup::Of({CaptionOf(tap), CaptionOf(hold)});
   view->rotateModeSelectButton1 = &tap->gameObject();
   view->rotateModeSelectButton2 = &hold->gameObject();
 
@@ -216,6 +219,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   engine::Button* rate = Button(card, "RateButton", "評価する", "Rate us", {kTop, {L::kPairX, L::kActionsY}, L::kPairSize},
                                 UiStyle::kPositive);
   bind(rate, &SettingViewDirector::RateButtonPressed);
+  engine::FontSizeGroup::Of({CaptionOf(zoom), CaptionOf(rate)});
 
   // Top left, opposite the close button, so hiding it on phones without a motor leaves no gap.
   engine::Button* haptic = Button(card, "HapticButton", "振動", "Vibration", {{0, 1}, L::kHapticPos, L::kHapticSize},
@@ -311,6 +315,7 @@ void TitleSceneBuilder::Build(Scene& scene) {
   engine::Button* leaderboard = Button(safe, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
                                        {kBottom, kLeaderboardPos, kSettingSize}, UiStyle::kSecondary);
   manager->openLeaderBoardButton = &leaderboard->gameObject();
+  engine::FontSizeGroup::Of({CaptionOf(setting), CaptionOf(leaderboard)});
   leaderboard->onClick.AddListener([ref] {
     if (ref) ref->LeanderboardButtonPressed();
   });

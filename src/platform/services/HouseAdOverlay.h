@@ -20,7 +20,7 @@ namespace platform {
 class HouseAdOverlay : public engine::Component {
  public:
   static constexpr int kSortingOrder = 1000;
-  // Full-screen card, canvas units.
+  // The content column of a full-screen ad, canvas units.
   static constexpr engine::Vec2 kCardSize{640, 1000};
   static constexpr engine::Vec2 kPictureSize{600, 400};
   static constexpr float kInterstitialCloseDelay = 2.0f;  // real seconds before the close is offered
