@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -31,7 +32,8 @@ constexpr Color kBadge{1.0f, 0.78f, 0.2f, 1};
 constexpr float kAdaptiveMinDp = 50;
 constexpr float kAdaptiveMaxDp = 90;
 
-float DpScale() { return std::max(0.5f, engine::Screen::dpi() / 160.0f); }
+// Screen pixels per unit of the banner placements: a dp on Android, a point on an iPhone.
+float DpScale() { return std::max(0.5f, engine::Device::Current().pointScale()); }
 
 float CanvasScale() {
   return engine::Canvas::ScaleFactorFor(static_cast<float>(engine::Screen::width()),

@@ -16,7 +16,8 @@ namespace platform {
 
 // Draws house ads inside the game window: a canvas above every scene's UI, kept across scene
 // loads, that holds the banners where the network placed them and the full-screen ads with their
-// close button. Banner positions are density-independent units from the top-left corner.
+// close button. Banner positions are density-independent units from the top-left corner (points
+// on an iPhone), turned into pixels with the device's point scale.
 class HouseAdOverlay : public engine::Component {
  public:
   static constexpr int kSortingOrder = 1000;
