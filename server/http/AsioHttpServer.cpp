@@ -41,8 +41,8 @@ AsioHttpServer::AsioHttpServer(const RouteTable& routes, TransportLimits limits,
     : workers_(std::make_unique<WorkerPool>(limits.workerThreads)),
       hub_(routes, *workers_, log, limits),
       loops_(MakeLoops(limits.eventThreads)),
-      acceptor_(*loops_.front()),
-      shutdownTimer_(*loops_.front()),
+      acceptor_(acceptLoop_),
+      shutdownTimer_(acceptLoop_),
       tlsFiles_(std::move(tls)),
       limits_(limits) {
   if (tlsFiles_) tls_ = TlsProfile::Load(tlsFiles_->certificatePath, tlsFiles_->privateKeyPath);
@@ -135,8 +135,8 @@ bool AsioHttpServer::Serve() {
   });
   for (auto& loop : loops_) keepRunning_.push_back(net::make_work_guard(*loop));
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < loops_.size(); ++i) threads.emplace_back([this, i] { loops_[i]->run(); });
-  loops_.front()->run();
+  for (auto& loop : loops_) threads.emplace_back([&loop] { loop->run(); });
+  acceptLoop_.run();
   for (auto& thread : threads) thread.join();
   keepRunning_.clear();
   // Answers that workers finish now have nobody left to write to; let them go.
@@ -145,6 +145,8 @@ bool AsioHttpServer::Serve() {
     loop->restart();
     loop->poll();
   }
+  acceptLoop_.restart();
+  acceptLoop_.poll();
   return true;
 }
 
@@ -161,6 +163,7 @@ void AsioHttpServer::Stop() {
 void AsioHttpServer::WatchShutdown(std::chrono::steady_clock::time_point deadline) {
   if (hub_.Open() == 0 || std::chrono::steady_clock::now() >= deadline) {
     for (auto& loop : loops_) loop->stop();
+    acceptLoop_.stop();
     return;
   }
   shutdownTimer_.expires_after(kShutdownPoll);

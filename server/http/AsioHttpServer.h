@@ -29,7 +29,8 @@ struct TlsFiles {
 // The event-driven HTTP/1.1 transport (Boost.Beast on Boost.Asio): a few event threads move
 // bytes for any number of connections, a worker pool runs the route handlers. Each event
 // thread runs an event loop of its own and each connection belongs to one loop, so its
-// handlers run one at a time with no strand or lock shared between the threads.
+// handlers run one at a time with no strand or lock shared between the threads. Connections
+// are accepted on a loop of their own, so a burst of new ones never waits behind busy ones.
 class AsioHttpServer {
  public:
   AsioHttpServer(const RouteTable& routes, TransportLimits limits, AccessLog* log,
@@ -63,9 +64,10 @@ class AsioHttpServer {
   std::unique_ptr<WorkerPool> workers_;
   // Declared before the loops so it outlives the handlers that they destroy last.
   ConnectionHub hub_;
-  std::vector<std::unique_ptr<boost::asio::io_context>> loops_;  // the first also accepts
+  boost::asio::io_context acceptLoop_{1};
+  std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
   std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
-  std::size_t nextLoop_ = 0;  // used by the accepting loop only
+  std::size_t nextLoop_ = 0;  // used on the accepting loop only
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer shutdownTimer_;
   std::optional<TlsFiles> tlsFiles_;
