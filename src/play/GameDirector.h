@@ -23,6 +23,7 @@ class PlayfabLeaderboardManager;
 // retry and the way back to the title.
 class GameDirector : public engine::Component, public RewardAdStatusReceiver {
  public:
+  // Asked of the English rotate captions; their button row shows at the size all its captions fit.
   static constexpr float kLatinCaptionSize = 60;
   static constexpr float kNarrowButtonScale = 0.9f;
   static constexpr float kShortResultScale = 0.85f;

@@ -400,8 +400,7 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* cli
 
 // The reward menus of the end menu: the one its button opens and the one the game over opens.
 void BuildRewardMenus(GameObject* canvas, GameDirector* director) {
-  ChangeCountRewardMenu* automatic =
-      RewardMenuBuilder::BuildAutomatic(&engine::SafeArea::CreateNode(canvas, "AutoRewardMenuSafeArea")->gameObject());
+  ChangeCountRewardMenu* automatic = RewardMenuBuilder::BuildAutomatic(canvas);
   ChangeCountRewardMenu* overlay = RewardMenuBuilder::BuildOverlay(canvas);
   for (ChangeCountRewardMenu* menu : {automatic, overlay}) menu->showRewardMenuButton = director->showRewardMenuButton;
   director->rewardMenuObjectAuto = &automatic->gameObject();

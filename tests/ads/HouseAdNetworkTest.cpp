@@ -2,8 +2,6 @@
 // the server's configuration make of a load, how loaded ads expire and where banners land.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,24 +29,12 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseAdOverlay.h"
+#include "support/ClosedPort.h"
 
 namespace fs = std::filesystem;
 using Format = engine::FullScreenAdFormat;
 
 namespace {
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 struct Loaded {
   std::shared_ptr<engine::FullScreenAd> ad;

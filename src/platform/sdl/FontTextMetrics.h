@@ -5,8 +5,9 @@
 
 namespace platform {
 
-// Text metrics from the fonts the renderers draw with (a TextRenderer of its own that never
-// draws, so layout on the game thread shares nothing with a drawing thread).
+// Text metrics from the fonts the renderers draw with, through a TextRenderer of its own that
+// never draws: layout is decided on the game thread before any renderer exists (a headless run
+// makes its renderer at the first frame).
 class FontTextMetrics final : public engine::TextMetrics {
  public:
   FontTextMetrics();
