@@ -25,11 +25,13 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseAdOverlay.h"
 #include "support/ClosedPort.h"
+#include "support/SafeAreaCheck.h"
 
 namespace fs = std::filesystem;
 using Format = engine::FullScreenAdFormat;
@@ -216,6 +218,49 @@ TEST_F(HouseAdNetworkTest, LoadedAdsExpireAndShowOnce) {
   engine_->Step();
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(engine::GameObject::Find(engine::AdNetwork::kFullScreenObjectName), nullptr);
+}
+
+// On every device profile an interstitial, a rewarded video and an app-open ad keep their card,
+// buttons and countdown out of the sensor housing and the home indicator, while the page under
+// them still covers the whole screen.
+TEST_F(HouseAdNetworkTest, FullScreenAdsKeepTheirUiInsideTheSafeArea) {
+  StartServer();
+  for (const engine::DeviceProfile& profile : engine::DeviceProfile::All()) {
+    UseDevice(profile.name);
+    StartNetwork();
+    const std::pair<Format, const char*> formats[] = {
+        {Format::Interstitial, "interstitial"}, {Format::Rewarded, "rewarded"}, {Format::AppOpen, "app open"}};
+    for (const auto& [format, formatName] : formats) {
+      SCOPED_TRACE(profile.name + " " + formatName);
+      auto ad = LoadFullScreen(format).ad;
+      ASSERT_NE(ad, nullptr);
+      ad->Show();
+      engine_->Step();
+      engine_->PassRealTime(platform::HouseAdOverlay::kInterstitialCloseDelay);
+      engine_->Step();
+      engine::GameObject* close = engine::GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+      ASSERT_NE(close, nullptr);
+      EXPECT_EQ(SafeAreaCheck::ElementsOutside(), std::vector<std::string>{});
+      // Measured from the safe edges (the card 20 units below the middle, the app-open button 60
+      // units up), so a screen without cut-outs keeps every place it had.
+      const engine::Rect safe = engine::Screen::safeArea();
+      const float scale = engine::Canvas::ScaleFactorFor(static_cast<float>(engine::Screen::width()),
+                                                         static_cast<float>(engine::Screen::height()),
+                                                         engine::Canvas::ScaleMode::Expand);
+      const engine::Rect card = engine::GameObject::Find("Card")->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_NEAR(card.y + card.height / 2, safe.y + safe.height / 2 - 20 * scale, 0.5f);
+      if (format == Format::AppOpen) {
+        EXPECT_NEAR(close->GetComponent<engine::RectTransform>()->ScreenRect().y, safe.y + 60 * scale, 0.5f);
+      }
+      const engine::Rect page =
+          engine::GameObject::Find(engine::AdNetwork::kFullScreenObjectName)->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_EQ(page, (engine::Rect{0, 0, static_cast<float>(engine::Screen::width()),
+                                    static_cast<float>(engine::Screen::height())}));
+      close->GetComponent<engine::Button>()->Press();
+      engine_->Step();
+      engine_->Step();
+    }
+  }
 }
 
 // The rectangle of the end menu lands, in screen pixels, where the worked examples put it: its
