@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/Runtime.h"
 #include "engine/device/Input.h"
@@ -14,6 +18,23 @@ using namespace engine;
 
 namespace {
 
+// Mesa's drivers keep what they allocate in their own globals, and SDL unloads them when the
+// window closes: at exit the leak checker then finds those blocks unreachable and reports them.
+// Kept loaded for the rest of the process, the drivers keep their blocks reachable.
+void KeepGraphicsDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        for (const char* part : {"_dri", "gallium", "LLVM", "mesa", "glapi", "libEGL", "libGL"}) {
+          if (name.find(part) == std::string_view::npos) continue;
+          dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          break;
+        }
+        return 0;
+      },
+      nullptr);
+}
+
 // SDL's "offscreen" video driver gives a real window and renderer without a display.
 class SdlWindowTest : public ::testing::Test {
  protected:
@@ -22,6 +43,7 @@ class SdlWindowTest : public ::testing::Test {
     platform::SdlWindow::Options options;
     options.targetFrameRate = 0;
     window = std::make_unique<platform::SdlWindow>(options);
+    KeepGraphicsDriversLoaded();
     SDL_GetWindowSize(window->sdlWindow(), &width, &height);
   }
   void TearDown() override { window.reset(); }
