@@ -2,7 +2,8 @@
 # How tall the bot builds: GAMES headless bot games per ground, game N seeded with N, each in a
 # fresh data folder, at most JOBS processes at a time (the machine is shared). Prints per ground
 # the median and best count and, from the bot's timing line on standard error, the time a drop
-# plan takes on the worker and how long the game thread spent on the bot per drop.
+# plan takes on the worker, the game thread's copy of the tower for it, and how long a headless
+# game waits for a plan (a windowed one never does).
 # Every game's output stays in OUT/<ground>/<seed>.json and .err.
 # Usage: bench/bot_games.sh [path/to/critterstack] [games] [jobs] [out folder] [grounds]
 set -euo pipefail
@@ -32,7 +33,9 @@ for ground in $grounds; do
   python3 - "$out/$ground" "$ground" "$(( $(date +%s) - start ))" <<'EOF'
 import glob, json, os, statistics, sys
 folder, ground, wall = sys.argv[1], sys.argv[2], sys.argv[3]
-counts, drops, plans, plan_ms, worst_ms, thread_ms = [], 0, 0, 0.0, 0.0, 0.0
+counts, drops = [], 0
+t = {"plans": 0, "plan_ms_total": 0.0, "plan_ms_worst": 0.0, "copy_ms_total": 0.0, "copy_ms_worst": 0.0,
+     "wait_ms_total": 0.0}
 for path in glob.glob(os.path.join(folder, "*.json")):
     for line in open(path):
         if line.startswith('{"game"'):
@@ -42,18 +45,17 @@ for path in glob.glob(os.path.join(folder, "*.json")):
     err = path[:-len(".json")] + ".err"
     for line in open(err) if os.path.exists(err) else []:
         if line.startswith("bot timing: "):
-            t = json.loads(line[len("bot timing: "):])
-            plans += t["plans"]
-            plan_ms += t["plan_ms_total"]
-            worst_ms = max(worst_ms, t["plan_ms_worst"])
-            thread_ms += t["game_thread_ms_total"]
+            for key, value in json.loads(line[len("bot timing: "):]).items():
+                t[key] = max(t[key], value) if key.endswith("_worst") else t[key] + value
 if not counts:
     sys.exit(f"{ground}: no game finished")
 counts.sort()
 print(f"{ground}: {len(counts)} games, median {statistics.median(counts):g}, best {counts[-1]}, "
       f"worst {counts[0]}, {drops} drops, {wall} s")
-if plans:
-    print(f"{ground}: a plan takes {plan_ms / plans:.1f} ms on the worker (worst {worst_ms:.0f} ms); "
-          f"the game thread spends {thread_ms / max(drops, 1):.2f} ms a drop on the bot")
+if t["plans"]:
+    n = t["plans"]
+    print(f"{ground}: a plan takes {t['plan_ms_total'] / n:.0f} ms on the worker (worst {t['plan_ms_worst']:.0f} ms); "
+          f"the game thread copies the tower in {t['copy_ms_total'] / n:.2f} ms (worst {t['copy_ms_worst']:.1f} ms) "
+          f"and, headless, waits {t['wait_ms_total'] / n:.0f} ms a plan for it")
 EOF
 done
