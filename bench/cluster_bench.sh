@@ -4,20 +4,23 @@
 #      against (a) one critter-server on SQLite, (b) the cluster of scripts/cluster through
 #      nginx, and (c) nginx serving a static JSON file of the same size;
 #   2. durable "/score/createupdate" on PostgreSQL and rank latency in Redis with 1 000 and
-#      1 000 000 players that day (bench_store_load).
-# usage: bench/cluster_bench.sh [BUILD_DIR]   (default build/release; build critter-server and
-#        bench_store_load there first). Every server it starts is stopped when it ends.
+#      1 000 000 players that day (bench_store_load);
+#   3. board listings and positions in Redis with 1 000 and 1 000 000 players, and durable
+#      statistic posts on PostgreSQL (bench_leaderboard).
+# usage: bench/cluster_bench.sh [BUILD_DIR]   (default build/release; build critter-server,
+#        bench_store_load and bench_leaderboard there first). Every server it starts is stopped when it ends.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${1:-$ROOT/build/release}"
 SERVER="$BUILD/server/critter-server"
 STORE_BENCH="$BUILD/bench/bench_store_load"
+BOARD_BENCH="$BUILD/bench/bench_leaderboard"
 CONNECTIONS="${BENCH_CONNECTIONS:-10000}"
 DURATION="${BENCH_DURATION:-15s}"
 WRK_THREADS="${BENCH_WRK_THREADS:-6}"
-for tool in "$SERVER" "$STORE_BENCH"; do
-  [ -x "$tool" ] || { echo "missing $tool: cmake --build --preset release --target critter-server bench_store_load" >&2; exit 1; }
+for tool in "$SERVER" "$STORE_BENCH" "$BOARD_BENCH"; do
+  [ -x "$tool" ] || { echo "missing $tool: cmake --build --preset release --target critter-server bench_store_load bench_leaderboard" >&2; exit 1; }
 done
 command -v wrk > /dev/null || { echo "wrk is missing (scripts/install-deps)" >&2; exit 1; }
 
@@ -76,3 +79,10 @@ PSQL="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/psql"
 "$PSQL" -q "postgresql://critter@127.0.0.1:$PG_PORT/postgres" -c "CREATE DATABASE bench"
 CRITTER_BENCH_POSTGRES="postgresql://critter@127.0.0.1:$PG_PORT/bench" CRITTER_BENCH_REDIS="127.0.0.1:$REDIS_PORT" \
   "$STORE_BENCH" --benchmark_counters_tabular=true
+
+echo
+echo "== boards in Redis: listings and positions with 1 000 and 1 000 000 players; durable statistic posts on PostgreSQL"
+"$PSQL" -q "postgresql://critter@127.0.0.1:$PG_PORT/postgres" -c "CREATE DATABASE boardbench"
+CRITTER_BENCH_REDIS="127.0.0.1:$REDIS_PORT" CRITTER_BENCH_POSTGRES="postgresql://critter@127.0.0.1:$PG_PORT/boardbench" \
+  "$BOARD_BENCH" --benchmark_filter='Redis|DurablePostsPostgres' --benchmark_counters_tabular=true
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,11 +1,16 @@
 // The player service's boards: a position and the rows around a player with 1 000 and
 // 1 000 000 players on a board (names included, as the route answers them), and durable
-// statistics posts per second through the service with many players posting at once.
+// statistics posts per second through the service with many players posting at once. The same
+// boards in Redis when CRITTER_BENCH_REDIS names one (HOST:PORT), and the posts on PostgreSQL
+// when CRITTER_BENCH_POSTGRES names a database (bench/cluster_bench.sh sets both).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,12 +19,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/CompanionStores.h"
+#include "server/ListenAddress.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteDatabase.h"
 #include "server/SqliteScoreStore.h"
 #include "server/players/LeaderboardBoard.h"
 #include "server/players/PlayerService.h"
 #include "server/players/SqlitePlayerStore.h"
+#include "server/postgres/PostgresScoreStore.h"
+#include "server/redis/RedisLeaderboards.h"
 
 namespace {
 
@@ -49,6 +58,8 @@ struct Board {
   std::unique_ptr<SqlitePlayerStore> players;
   std::unique_ptr<PlayerService> service;
   std::vector<std::int64_t> rows;  // the players' row numbers
+  std::unique_ptr<StatisticCatalog> catalog;
+  std::unique_ptr<RedisLeaderboards> redis;
 };
 
 Board& BoardWith(int players) {
@@ -165,23 +176,97 @@ void BM_AroundRoute(benchmark::State& state) {
 }
 BENCHMARK(BM_AroundRoute)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// One game's result (the four statistics of a ground) posted and on disk before the answer,
-// by many players at once; each sync to disk carries every post waiting for it.
-void BM_DurablePosts(benchmark::State& state) {
-  static std::unique_ptr<Board> shared;
+double Percentile(std::vector<double>& values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+// The board of `players` players loaded into the Redis of CRITTER_BENCH_REDIS; nullptr (and
+// the benchmark skipped) without one.
+RedisLeaderboards* RedisBoardWith(benchmark::State& state, int players) {
+  const char* address = std::getenv("CRITTER_BENCH_REDIS");
+  const auto where = address ? ListenAddress::Parse(address) : std::nullopt;
+  if (!where) {
+    state.SkipWithError("CRITTER_BENCH_REDIS is not set");
+    return nullptr;
+  }
+  Board& board = BoardWith(players);
+  if (!board.redis) {
+    board.catalog = std::make_unique<StatisticCatalog>(PlayerConfig::DefaultStatistics());
+    board.redis = std::make_unique<RedisLeaderboards>(where->host, where->port, *board.players, *board.catalog,
+                                                      [] { return kNow; });
+    const auto started = std::chrono::steady_clock::now();
+    board.redis->Rebuild();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "boards loaded into Redis for %d players in %.3f s\n", players, seconds);
+  }
+  return board.redis.get();
+}
+
+// A listing as the routes ask for it, from Redis: the top 100, or the 13 rows around a player,
+// names included. Latency percentiles over every call.
+void RedisListing(benchmark::State& state, bool around) {
+  const int players = static_cast<int>(state.range(0));
+  RedisLeaderboards* redis = RedisBoardWith(state, players);
+  if (!redis) return;
+  const std::vector<std::int64_t>& rows = BoardWith(players).rows;
+  const auto pages = static_cast<std::size_t>(std::max(1, players / 100));  // every page of the board
+  std::vector<double> latencies;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    auto listing = around ? redis->Around(kHeightAll, rows[next++ & 4095], 13)
+                          : redis->Top(kHeightAll, static_cast<std::int64_t>(next++ % pages) * 100, 100);
+    benchmark::DoNotOptimize(listing.data());
+    latencies.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+  }
+  state.counters["p50_us"] = Percentile(latencies, 0.50);
+  state.counters["p99_us"] = Percentile(latencies, 0.99);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RedisBoardTop(benchmark::State& state) { RedisListing(state, false); }
+void BM_RedisBoardAround(benchmark::State& state) { RedisListing(state, true); }
+void BM_RedisBoardPosition(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  RedisLeaderboards* redis = RedisBoardWith(state, players);
+  if (!redis) return;
+  const std::vector<std::int64_t>& rows = BoardWith(players).rows;
+  std::size_t next = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(redis->PositionOf(kHeightAll, rows[next++ & 4095]));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RedisBoardTop)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedisBoardAround)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedisBoardPosition)->Arg(1000)->Arg(1000000)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// The player service on a store of its own for the posting benchmarks.
+struct PostingService {
+  std::unique_ptr<ScoreStore> scores;
+  std::unique_ptr<PlayerStore> players;
+  std::unique_ptr<PlayerService> service;
+};
+
+// One game's result (the four statistics of a ground) posted and durable before the answer, by
+// many players at once; each sync to disk (each COMMIT on PostgreSQL) carries every post
+// waiting for it.
+void DurablePosts(benchmark::State& state, const std::function<std::unique_ptr<ScoreStore>()>& open) {
+  static std::unique_ptr<PostingService> shared;
   static std::vector<std::string> auths;
   if (state.thread_index() == 0) {
-    shared = std::make_unique<Board>();
-    const auto folder = FreshFolder("posts");
-    shared->database = SqliteDatabase::Open((folder / "scores.db").string());
-    shared->scores = std::make_unique<SqliteScoreStore>(shared->database);
-    shared->players = std::make_unique<SqlitePlayerStore>(shared->database);
+    shared = std::make_unique<PostingService>();
+    shared->scores = open();
+    shared->players = CompanionStores::PlayersBeside(*shared->scores);
     shared->service = std::make_unique<PlayerService>(BenchConfig(), *shared->players, *shared->scores,
                                                       [] { return kNow; });
     auths.clear();
+    // Fresh players per run: a database kept between runs already holds the earlier ones.
+    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     for (int i = 0; i < state.threads(); ++i) {
       const auto login = nlohmann::json::parse(shared->service->Login(
-          R"({"titleId":"critterstack-local","customId":"poster-)" + std::to_string(i) + R"(","createAccount":true})").body);
+          R"({"titleId":"critterstack-local","customId":"poster-)" + run + "-" + std::to_string(i) +
+          R"(","createAccount":true})").body);
       auths.push_back("Ticket " + login["sessionTicket"].get<std::string>());
     }
   }
@@ -198,6 +283,21 @@ void BM_DurablePosts(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_DurablePosts(benchmark::State& state) {
+  DurablePosts(state, [] {
+    return std::make_unique<SqliteScoreStore>(SqliteDatabase::Open((FreshFolder("posts") / "scores.db").string()));
+  });
+}
 BENCHMARK(BM_DurablePosts)->Threads(1)->Threads(16)->Threads(64)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same on the PostgreSQL of CRITTER_BENCH_POSTGRES (a postgresql:// URL), committed
+// (synchronous_commit on) before each answer.
+void BM_DurablePostsPostgres(benchmark::State& state) {
+  const char* url = std::getenv("CRITTER_BENCH_POSTGRES");
+  if (!url || !*url) return state.SkipWithError("CRITTER_BENCH_POSTGRES is not set");
+  DurablePosts(state, [url] { return std::make_unique<PostgresScoreStore>(url, 32, 4); });
+}
+BENCHMARK(BM_DurablePostsPostgres)->Threads(1)->Threads(16)->Threads(64)->Threads(256)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/CompanionStores.h"
 #include "server/PrivateFiles.h"
 #include "server/ScoreServer.h"
 #include "server/ServerCommandLine.h"
@@ -21,9 +22,9 @@
 #include "server/players/AdminCommand.h"
 #include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
-#include "server/players/SqlitePlayerStore.h"
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
+#include "server/redis/RedisLeaderboards.h"
 
 #ifndef CRITTER_SERVER_VERSION
 #define CRITTER_SERVER_VERSION "0.0.0"
@@ -89,26 +90,25 @@ int main(int argc, char** argv) {
     const ServerConfig config = ServerConfig::LoadFile(line->configPath);
     const std::unique_ptr<ScoreStore> store = OpenStore(*line);
     std::unique_ptr<DailyRanks> ranks;
+    PlayerService::BoardsFactory boards;
     if (line->ranks) {
       ranks = std::make_unique<RedisDailyRanks>(line->ranks->host, line->ranks->port, *store, config.bounds);
+      boards = [address = *line->ranks](PlayerStore& players, const StatisticCatalog& catalog,
+                                        const PlayerService::Clock& clock) {
+        return std::make_unique<RedisLeaderboards>(address.host, address.port, players, catalog, clock);
+      };
     } else if (!line->postgresUrl.empty()) {
-      std::fprintf(stderr, "critter-server: daily ranks are kept in this process; run one instance only, "
+      std::fprintf(stderr, "critter-server: daily ranks and boards are kept in this process; run one instance only, "
                            "or give --ranks redis://HOST:PORT\n");
     }
     ScoreServer server(config, *store, nullptr, line->tls, ranks.get());
-    std::unique_ptr<SqlitePlayerStore> playerStore;
-    std::unique_ptr<PlayerService> players;
-    std::unique_ptr<TitleServices> titleServices;
-    if (auto* sqlite = dynamic_cast<SqliteScoreStore*>(store.get())) {
-      playerStore = std::make_unique<SqlitePlayerStore>(sqlite->Database());
-      players = std::make_unique<PlayerService>(config, *playerStore, *store);
-      titleServices = std::make_unique<TitleServices>(TitleServiceConfig::LoadFile(line->configPath), sqlite->Database());
-      titleServices->Install(server.Routes());
-      PlayerRoutes::Register(server.Routes(), *players);
-    } else {
-      std::fprintf(stderr, "critter-server: the player and title services (/player, /leaderboards, ads, push)"
-                           " run with a sqlite store only\n");
-    }
+    // The player and title services keep their tables in the score store's database.
+    const std::unique_ptr<PlayerStore> playerStore = CompanionStores::PlayersBeside(*store);
+    PlayerService players(config, *playerStore, *store, nullptr, boards);
+    TitleServices titleServices(TitleServiceConfig::LoadFile(line->configPath),
+                                CompanionStores::TitleServicesBeside(*store));
+    titleServices.Install(server.Routes());
+    PlayerRoutes::Register(server.Routes(), players);
     server.Bind(line->listen);
 
     std::thread waiter([&server, &titleServices, stopSignals] {
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "critter-server: TLS certificate and key reloaded\n");
         }
       }
-      if (titleServices) titleServices->Stop();
+      titleServices.Stop();
       server.Stop();
     });
     std::printf("listening on %s\n", server.Url().c_str());

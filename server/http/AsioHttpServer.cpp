@@ -1,8 +1,8 @@
 #include "server/http/AsioHttpServer.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -25,15 +25,24 @@ constexpr std::size_t kAcceptBurst = 256;
 // Far past the bound even a refusal costs too much; such connections are closed unanswered.
 std::size_t HardLimit(const TransportLimits& limits) { return limits.maxConnections + limits.maxConnections / 4 + 64; }
 
+std::vector<std::unique_ptr<net::io_context>> MakeLoops(std::size_t count) {
+  std::vector<std::unique_ptr<net::io_context>> loops;
+  // Each loop is told that one thread runs it, so it never wakes another thread for its work.
+  for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
+    loops.push_back(std::make_unique<net::io_context>(1));
+  }
+  return loops;
+}
+
 }  // namespace
 
 AsioHttpServer::AsioHttpServer(const RouteTable& routes, TransportLimits limits, AccessLog* log,
                                std::optional<TlsFiles> tls)
     : workers_(std::make_unique<WorkerPool>(limits.workerThreads)),
       hub_(routes, *workers_, log, limits),
-      io_(static_cast<int>(limits.eventThreads)),
-      acceptor_(net::make_strand(io_)),
-      shutdownTimer_(io_),
+      loops_(MakeLoops(limits.eventThreads)),
+      acceptor_(acceptLoop_),
+      shutdownTimer_(acceptLoop_),
       tlsFiles_(std::move(tls)),
       limits_(limits) {
   if (tlsFiles_) tls_ = TlsProfile::Load(tlsFiles_->certificatePath, tlsFiles_->privateKeyPath);
@@ -73,14 +82,20 @@ std::optional<std::string> AsioHttpServer::ReloadTls() {
   }
 }
 
+net::io_context& AsioHttpServer::NextLoop() {
+  net::io_context& loop = *loops_[nextLoop_];
+  nextLoop_ = (nextLoop_ + 1) % loops_.size();
+  return loop;
+}
+
 void AsioHttpServer::Accept() {
-  acceptor_.async_accept(net::make_strand(io_), [this](const boost::system::error_code& error, tcp::socket socket) {
+  acceptor_.async_accept(NextLoop(), [this](const boost::system::error_code& error, tcp::socket socket) {
     if (error == net::error::operation_aborted || !acceptor_.is_open()) return;
     if (!error) OnAccepted(std::move(socket));
     // A burst of new connections (thousands of phones at once) is taken from the backlog in
     // one go rather than one event-loop round each.
     for (std::size_t i = 0; !error && i < kAcceptBurst; ++i) {
-      tcp::socket next(net::make_strand(io_));
+      tcp::socket next(NextLoop());
       boost::system::error_code more;
       acceptor_.accept(next, more);
       if (more) break;
@@ -118,14 +133,20 @@ bool AsioHttpServer::Serve() {
   net::post(acceptor_.get_executor(), [this] {
     if (!hub_.Stopping()) Accept();
   });
+  for (auto& loop : loops_) keepRunning_.push_back(net::make_work_guard(*loop));
   std::vector<std::thread> threads;
-  for (std::size_t i = 1; i < limits_.eventThreads; ++i) threads.emplace_back([this] { io_.run(); });
-  io_.run();
+  for (auto& loop : loops_) threads.emplace_back([&loop] { loop->run(); });
+  acceptLoop_.run();
   for (auto& thread : threads) thread.join();
+  keepRunning_.clear();
   // Answers that workers finish now have nobody left to write to; let them go.
   workers_->Drain();
-  io_.restart();
-  io_.poll();
+  for (auto& loop : loops_) {
+    loop->restart();
+    loop->poll();
+  }
+  acceptLoop_.restart();
+  acceptLoop_.poll();
   return true;
 }
 
@@ -141,7 +162,8 @@ void AsioHttpServer::Stop() {
 
 void AsioHttpServer::WatchShutdown(std::chrono::steady_clock::time_point deadline) {
   if (hub_.Open() == 0 || std::chrono::steady_clock::now() >= deadline) {
-    io_.stop();
+    for (auto& loop : loops_) loop->stop();
+    acceptLoop_.stop();
     return;
   }
   shutdownTimer_.expires_after(kShutdownPoll);

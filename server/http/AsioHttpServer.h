@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/AccessLog.h"
 #include "server/ListenAddress.h"
@@ -25,7 +27,10 @@ struct TlsFiles {
 };
 
 // The event-driven HTTP/1.1 transport (Boost.Beast on Boost.Asio): a few event threads move
-// bytes for any number of connections, a worker pool runs the route handlers.
+// bytes for any number of connections, a worker pool runs the route handlers. Each event
+// thread runs an event loop of its own and each connection belongs to one loop, so its
+// handlers run one at a time with no strand or lock shared between the threads. Connections
+// are accepted on a loop of their own, so a burst of new ones never waits behind busy ones.
 class AsioHttpServer {
  public:
   AsioHttpServer(const RouteTable& routes, TransportLimits limits, AccessLog* log,
@@ -51,13 +56,18 @@ class AsioHttpServer {
   void Accept();
   void OnAccepted(boost::asio::ip::tcp::socket socket);
   void WatchShutdown(std::chrono::steady_clock::time_point deadline);
+  // The loop the next connection goes to, in turn.
+  boost::asio::io_context& NextLoop();
   std::shared_ptr<boost::asio::ssl::context> CurrentTls();
 
   // Reset first in the destructor, so its jobs are done before the connections they hold go.
   std::unique_ptr<WorkerPool> workers_;
-  // Declared before io_ so it outlives the handlers that the io_context destroys last.
+  // Declared before the loops so it outlives the handlers that they destroy last.
   ConnectionHub hub_;
-  boost::asio::io_context io_;
+  boost::asio::io_context acceptLoop_{1};
+  std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+  std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keepRunning_;
+  std::size_t nextLoop_ = 0;  // used on the accepting loop only
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer shutdownTimer_;
   std::optional<TlsFiles> tlsFiles_;

@@ -157,7 +157,7 @@ void HttpConnection<Stream>::Dispatch() {
   Tcp().expires_never();
   auto self = this->shared_from_this();
   if (hub_.routes().RunsInline(request)) {
-    // Answered on this strand: Send runs before Dispatch returns or, for a deferred answer, later.
+    // Answered on this loop: Send runs before Dispatch returns or, for a deferred answer, later.
     return hub_.routes().Dispatch(request, [self](HttpResponse response) {
       net::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
         self->Send(std::move(response), false);

@@ -17,7 +17,7 @@ using PlainStream = boost::beast::tcp_stream;
 using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 
 // One client connection: reads requests (HTTP/1.1 keep-alive), hands each to a worker and
-// writes the answer back. All of its handlers run on the connection's own strand.
+// writes the answer back. All of its handlers run on its one event loop, one at a time.
 template <class Stream>
 class HttpConnection : public ConnectionControl,
                        public std::enable_shared_from_this<HttpConnection<Stream>> {

@@ -6,10 +6,11 @@
 #include <map>
 #include <optional>
 
+#include "server/CompanionStores.h"
 #include "server/SqliteDatabase.h"
+#include "server/SqliteScoreStore.h"
 #include "server/players/PlayerFieldRules.h"
-#include "server/players/SqlitePlayerStore.h"
-#include "server/titleservices/TitleServiceStore.h"
+#include "server/postgres/PostgresScoreStore.h"
 #include "server/titleservices/TitleServicesAdmin.h"
 
 namespace critter_server {
@@ -18,34 +19,47 @@ namespace {
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 constexpr std::string_view kSqliteScheme = "sqlite:";
+constexpr std::string_view kPostgresScheme = "postgresql://";
 
 struct Invocation {
-  std::string sqlitePath;
+  std::string sqlitePath;   // sqlite:PATH
+  std::string postgresUrl;  // postgresql://..., as libpq takes it
   std::vector<std::string> words;  // e.g. title-data set KEY VALUE
 };
 
 std::optional<Invocation> Parse(const std::vector<std::string>& args, std::string* error) {
   Invocation invocation;
+  bool sawDb = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--db") {
       invocation.words.push_back(args[i]);
       continue;
     }
-    if (i + 1 >= args.size() || !invocation.sqlitePath.empty()) {
+    if (i + 1 >= args.size() || sawDb) {
       *error = "--db needs one value";
       return std::nullopt;
     }
+    sawDb = true;
     const std::string& url = args[++i];
-    if (url.rfind(kSqliteScheme, 0) != 0 || url.size() == kSqliteScheme.size()) {
-      *error = "--db wants sqlite:PATH";
+    if (url.rfind(kPostgresScheme, 0) == 0 && url.size() > kPostgresScheme.size()) {
+      invocation.postgresUrl = url;
+    } else if (url.rfind(kSqliteScheme, 0) == 0 && url.size() > kSqliteScheme.size()) {
+      invocation.sqlitePath = url.substr(kSqliteScheme.size());
+    } else {
+      *error = "--db wants sqlite:PATH or postgresql://...";
       return std::nullopt;
     }
-    invocation.sqlitePath = url.substr(kSqliteScheme.size());
   }
-  if (invocation.sqlitePath.empty()) *error = "--db is required";
+  if (!sawDb) *error = "--db is required";
   if (invocation.words.empty()) *error = "say what to do: title-data, user-data, feedback or push";
   if (!error->empty()) return std::nullopt;
   return invocation;
+}
+
+// The score store only says which database it is; the commands use its companions.
+std::unique_ptr<ScoreStore> OpenScores(const Invocation& invocation) {
+  if (!invocation.postgresUrl.empty()) return std::make_unique<PostgresScoreStore>(invocation.postgresUrl, 1, 1);
+  return std::make_unique<SqliteScoreStore>(SqliteDatabase::Open(invocation.sqlitePath, 1));
 }
 
 void PrintMap(std::ostream& out, const std::map<std::string, std::string>& values) {
@@ -117,7 +131,7 @@ int UserData(PlayerStore& store, const std::vector<std::string>& w, std::ostream
 }  // namespace
 
 std::string AdminCommand::Usage() {
-  return "usage: critter-server admin --db sqlite:PATH title-data list | title-data set KEY VALUE |"
+  return "usage: critter-server admin --db sqlite:PATH|postgresql://... title-data list | title-data set KEY VALUE |"
          " title-data delete KEY | user-data list PLAYER_ID | user-data set PLAYER_ID KEY VALUE |"
          " user-data delete PLAYER_ID KEY | feedback list | push send TEXT";
 }
@@ -136,18 +150,18 @@ int AdminCommand::Run(const std::vector<std::string>& args, std::ostream& out, s
     return kUsageError;
   }
   // A mistyped path must not quietly start an empty database.
-  if (!std::filesystem::exists(invocation->sqlitePath)) {
+  if (invocation->postgresUrl.empty() && !std::filesystem::exists(invocation->sqlitePath)) {
     err << "critter-server admin: no database at " << invocation->sqlitePath << "\n";
     return kFailed;
   }
   try {
+    const std::unique_ptr<ScoreStore> scores = OpenScores(*invocation);
     if (titleServices) {
-      TitleServiceStore store(SqliteDatabase::Open(invocation->sqlitePath, 1));
-      return TitleServicesAdmin::Run(store, invocation->words, out, err);
+      return TitleServicesAdmin::Run(*CompanionStores::TitleServicesBeside(*scores), invocation->words, out, err);
     }
-    SqlitePlayerStore store(SqliteDatabase::Open(invocation->sqlitePath, 1));
-    return what == "title-data" ? TitleData(store, invocation->words, out, err)
-                                : UserData(store, invocation->words, out, err);
+    const std::unique_ptr<PlayerStore> store = CompanionStores::PlayersBeside(*scores);
+    return what == "title-data" ? TitleData(*store, invocation->words, out, err)
+                                : UserData(*store, invocation->words, out, err);
   } catch (const std::exception& e) {
     err << "critter-server admin: " << e.what() << "\n";
     return kFailed;

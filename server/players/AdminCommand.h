@@ -6,9 +6,10 @@
 
 namespace critter_server {
 
-// critter-server admin --db sqlite:PATH title-data|user-data ...: the operator's way to set
-// title data and per-player user data (bans among them). It writes the database directly;
-// a running server picks up bans on its next board request.
+// critter-server admin --db sqlite:PATH|postgresql://... title-data|user-data|feedback|push ...:
+// the operator's way to set title data and per-player user data (bans among them), read
+// feedback and queue push messages. It writes the database directly; running servers pick up
+// bans on their next board request and new push messages within a fifth of a second.
 class AdminCommand {
  public:
   static std::string Usage();

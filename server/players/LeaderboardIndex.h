@@ -9,24 +9,18 @@
 #include <vector>
 
 #include "server/players/LeaderboardBoard.h"
+#include "server/players/Leaderboards.h"
 #include "server/players/PlayerStore.h"
 #include "server/players/StatisticCatalog.h"
 
 namespace critter_server {
-
-struct LeaderboardEntry {
-  std::int64_t position = 0;
-  std::string playerId;
-  std::string displayName;
-  int value = 0;
-};
 
 // Every statistic's board of the current period, with the players' ids and names, in memory.
 // Rebuilt from the store at start; kept up to date by the service after each durable write.
 // A monthly board starts over when the clock enters a new UTC month. Players banned from the
 // boards ("leaderboard_ban" = "true" in their user data) are left out; their values stay in
 // the store and come back if the ban is lifted. Thread-safe.
-class LeaderboardIndex {
+class LeaderboardIndex : public Leaderboards {
  public:
   using Clock = std::function<std::int64_t()>;
   static constexpr const char* kBanKey = "leaderboard_ban";
@@ -35,19 +29,19 @@ class LeaderboardIndex {
 
   // Loads every board, the directory of players and the bans from the store.
   void Rebuild();
-  // Picks up bans set or lifted since the last look (the operator's command writes the store
-  // from another process); a single read of the store when nothing changed.
-  void SyncModeration();
+  void Warm() override { Rebuild(); }
+  // The operator's command writes the store from another process; a single read of the store
+  // when nothing changed.
+  void SyncModeration() override;
 
-  void AddPlayer(const PlayerRecord& player);
-  void SetDisplayName(std::int64_t player, const std::string& displayName);
-  // What the store holds after a post; entries of another period than the board's are ignored.
-  void Offer(const std::vector<StoredStatistic>& stored);
+  void AddPlayer(const PlayerRecord& player) override;
+  void SetDisplayName(std::int64_t player, const std::string& displayName) override;
+  void Offer(const std::vector<StoredStatistic>& stored) override;
 
-  std::vector<LeaderboardEntry> Top(std::size_t statistic, std::int64_t start, std::size_t max);
-  std::vector<LeaderboardEntry> Around(std::size_t statistic, std::int64_t player, std::size_t max);
-  std::optional<std::int64_t> PositionOf(std::size_t statistic, std::int64_t player);
-  std::size_t PlayersOn(std::size_t statistic);
+  std::vector<LeaderboardEntry> Top(std::size_t statistic, std::int64_t start, std::size_t max) override;
+  std::vector<LeaderboardEntry> Around(std::size_t statistic, std::int64_t player, std::size_t max) override;
+  std::optional<std::int64_t> PositionOf(std::size_t statistic, std::int64_t player) override;
+  std::size_t PlayersOn(std::size_t statistic) override;
 
  private:
   struct Board {

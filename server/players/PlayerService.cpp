@@ -9,6 +9,7 @@
 #include "server/JsonFields.h"
 #include "server/SessionToken.h"
 #include "server/StrictJson.h"
+#include "server/http/ServiceUnavailable.h"
 #include "server/players/PlayerFieldRules.h"
 #include "server/web/LeaderboardPage.h"
 
@@ -77,14 +78,21 @@ std::string IsoDate(std::int64_t unixSeconds) {
 
 }  // namespace
 
-PlayerService::PlayerService(const ServerConfig& config, PlayerStore& players, ScoreStore& scores, Clock clock)
+PlayerService::PlayerService(const ServerConfig& config, PlayerStore& players, ScoreStore& scores, Clock clock,
+                             const BoardsFactory& boards)
     : config_(config.players),
       players_(players),
       scores_(scores),
       clock_(clock ? std::move(clock) : SystemClock),
       catalog_(config_.statistics),
-      index_(players_, catalog_, clock_) {
-  index_.Rebuild();
+      index_(boards ? boards(players_, catalog_, clock_)
+                    : std::make_unique<LeaderboardIndex>(players_, catalog_, clock_)) {
+  try {
+    index_->Warm();
+  } catch (const ServiceUnavailable& e) {
+    // The shared boards are down: the routes that need them answer 503 until they are back.
+    std::fprintf(stderr, "critter-server: boards not loaded yet: %s\n", e.what());
+  }
 }
 
 Sha256Digest PlayerService::HashCustomId(const std::string& customId) {
@@ -120,7 +128,7 @@ ServiceReply PlayerService::Login(const std::string& jsonBody) {
   login.keepSessions = config_.maxSessionsPerPlayer;
   const auto result = players_.LogIn(login);
   if (!result) return ServiceReply::Error(404, "no player has this customId");
-  if (result->newlyCreated) index_.AddPlayer(result->player);
+  if (result->newlyCreated) index_->AddPlayer(result->player);
   return Json({{"playerId", result->player.playerId}, {"sessionTicket", ticket}, {"newlyCreated", result->newlyCreated}});
 }
 
@@ -159,7 +167,7 @@ ServiceReply PlayerService::PostStatistics(const std::string& authorization, con
     if (!value) return ServiceReply::Error(400, "the value of " + *name + " must be a 32-bit integer");
     posts.push_back(StatisticPost{*name, catalog_.PeriodOf(*statistic, now), *value});
   }
-  index_.Offer(players_.PostStatistics(player->id, posts, now));  // durable before the boards move
+  index_->Offer(players_.PostStatistics(player->id, posts, now));  // durable before the boards move
   return Json({{"result", "ok"}});
 }
 
@@ -171,7 +179,7 @@ ServiceReply PlayerService::SetDisplayName(const std::string& authorization, con
   if (!name) return ServiceReply::Error(400, "displayName must be a string");
   if (const auto problem = PlayerFieldRules::DisplayNameProblem(*name)) return ServiceReply::Error(400, *problem);
   players_.SetDisplayName(player->id, *name);
-  index_.SetDisplayName(player->id, *name);
+  index_->SetDisplayName(player->id, *name);
   return Json({{"displayName", *name}});
 }
 
@@ -191,8 +199,8 @@ ServiceReply PlayerService::Leaderboard(const std::string& authorization, const 
   const auto start = Bounded(query, "start", 0, 0, 1 << 30, &error);
   const auto max = Bounded(query, "max", kMaxTopRows, 1, kMaxTopRows, &error);
   if (!start || !max) return ServiceReply::Error(400, error);
-  index_.SyncModeration();
-  const auto rows = index_.Top(*statistic, *start, static_cast<std::size_t>(*max));
+  index_->SyncModeration();
+  const auto rows = index_->Top(*statistic, *start, static_cast<std::size_t>(*max));
   return Json({{"statistic", catalog_[*statistic].name}, {"entries", Entries(rows, true)}});
 }
 
@@ -204,8 +212,8 @@ ServiceReply PlayerService::LeaderboardAround(const std::string& authorization, 
   if (!statistic) return ServiceReply::Error(400, error);
   const auto max = Bounded(query, "max", kMaxAroundRows, 1, kMaxAroundRows, &error);
   if (!max) return ServiceReply::Error(400, error);
-  index_.SyncModeration();
-  const auto rows = index_.Around(*statistic, player->id, static_cast<std::size_t>(*max));
+  index_->SyncModeration();
+  const auto rows = index_->Around(*statistic, player->id, static_cast<std::size_t>(*max));
   return Json({{"statistic", catalog_[*statistic].name}, {"entries", Entries(rows, true)}});
 }
 
@@ -215,8 +223,8 @@ ServiceReply PlayerService::PublicLeaderboard(const std::string& statistic, cons
   std::string error;
   const auto top = Bounded(query, "top", kMaxTopRows, 1, kMaxTopRows, &error);
   if (!top) return ServiceReply::Error(400, error);
-  index_.SyncModeration();
-  const auto rows = index_.Top(*index, 0, static_cast<std::size_t>(*top));
+  index_->SyncModeration();
+  const auto rows = index_->Top(*index, 0, static_cast<std::size_t>(*top));
   return Json({{"statistic", statistic}, {"entries", Entries(rows, false)}});
 }
 

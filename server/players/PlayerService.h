@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,9 +23,13 @@ class PlayerService {
  public:
   using Params = std::multimap<std::string, std::string>;
   using Clock = std::function<std::int64_t()>;  // seconds since 1970-01-01 UTC
+  // Makes the shared boards; without one they are kept in this process.
+  using BoardsFactory =
+      std::function<std::unique_ptr<Leaderboards>(PlayerStore&, const StatisticCatalog&, const Clock&)>;
 
   // Loads the boards from the store before it returns.
-  PlayerService(const ServerConfig& config, PlayerStore& players, ScoreStore& scores, Clock clock = nullptr);
+  PlayerService(const ServerConfig& config, PlayerStore& players, ScoreStore& scores, Clock clock = nullptr,
+                const BoardsFactory& boards = nullptr);
 
   ServiceReply Login(const std::string& jsonBody);
   ServiceReply TitleData(const std::string& authorization);
@@ -39,7 +44,7 @@ class PlayerService {
   ServiceReply PublicDailyBests(const std::string& mode, const std::string& kind, const Params& query);
   ServiceReply Page() const;
 
-  LeaderboardIndex& Index() { return index_; }
+  Leaderboards& Index() { return *index_; }
   // What the store keeps of a custom identifier.
   static Sha256Digest HashCustomId(const std::string& customId);
 
@@ -52,7 +57,7 @@ class PlayerService {
   ScoreStore& scores_;
   Clock clock_;
   StatisticCatalog catalog_;
-  LeaderboardIndex index_;
+  std::unique_ptr<Leaderboards> index_;
 };
 
 }  // namespace critter_server

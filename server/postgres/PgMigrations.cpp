@@ -51,6 +51,76 @@ const char* const kSteps[] = {
     CREATE INDEX daily_best_by_height ON daily_best(day, mode, height DESC, zoid);
     CREATE INDEX daily_best_by_count ON daily_best(day, mode, count DESC, zoid);
     )sql",
+    // 3: the player service: players, sessions, title and user data, statistics.
+    R"sql(
+    CREATE TABLE players (
+      id             BIGSERIAL PRIMARY KEY,
+      player_id      TEXT NOT NULL UNIQUE,
+      custom_id_hash BYTEA NOT NULL UNIQUE,
+      display_name   TEXT NOT NULL DEFAULT '',
+      created_at     BIGINT NOT NULL
+    );
+    CREATE TABLE player_sessions (
+      id          BIGSERIAL PRIMARY KEY,
+      ticket_hash BYTEA NOT NULL UNIQUE,
+      player      BIGINT NOT NULL REFERENCES players(id),
+      created_at  BIGINT NOT NULL
+    );
+    CREATE INDEX player_sessions_by_player ON player_sessions(player, id);
+    CREATE TABLE title_data (
+      key   TEXT PRIMARY KEY,
+      value TEXT NOT NULL
+    );
+    CREATE TABLE user_data (
+      player BIGINT NOT NULL REFERENCES players(id),
+      key    TEXT NOT NULL,
+      value  TEXT NOT NULL,
+      PRIMARY KEY (player, key)
+    );
+    CREATE TABLE player_counters (
+      name  TEXT PRIMARY KEY,
+      value BIGINT NOT NULL
+    );
+    INSERT INTO player_counters (name, value) VALUES ('user_data_revision', 0);
+    CREATE TABLE statistic_posts (
+      id        BIGSERIAL PRIMARY KEY,
+      player    BIGINT NOT NULL REFERENCES players(id),
+      posted_at BIGINT NOT NULL
+    );
+    CREATE TABLE statistic_values (
+      statistic   TEXT NOT NULL,
+      period      BIGINT NOT NULL,
+      player      BIGINT NOT NULL REFERENCES players(id),
+      value       INTEGER NOT NULL,
+      reached_seq BIGINT NOT NULL,
+      PRIMARY KEY (statistic, period, player)
+    );
+    CREATE INDEX statistic_values_by_player ON statistic_values(player);
+    )sql",
+    // 4: what players send from the title screen, and push messages with the installs that poll.
+    R"sql(
+    CREATE TABLE feedback (
+      id             BIGSERIAL PRIMARY KEY,
+      received_at    BIGINT NOT NULL,
+      remote_address TEXT NOT NULL,
+      text           TEXT NOT NULL,
+      os             TEXT NOT NULL,
+      app_version    TEXT NOT NULL,
+      device         TEXT NOT NULL
+    );
+    CREATE TABLE push_installs (
+      id         BIGSERIAL PRIMARY KEY,
+      token_hash BYTEA NOT NULL UNIQUE,
+      created_at BIGINT NOT NULL,
+      acked_id   BIGINT NOT NULL
+    );
+    CREATE TABLE push_messages (
+      id        BIGSERIAL PRIMARY KEY,
+      sender    TEXT NOT NULL,
+      text      TEXT NOT NULL,
+      queued_at BIGINT NOT NULL
+    );
+    )sql",
 };
 
 constexpr int kStepCount = static_cast<int>(sizeof(kSteps) / sizeof(kSteps[0]));

@@ -4,24 +4,12 @@
 
 #include "server/http/ServiceUnavailable.h"
 #include "server/postgres/PgError.h"
-#include "server/postgres/PgMigrations.h"
 
 namespace critter_server {
 namespace {
 
-constexpr std::size_t kMaxGroupCommitBatch = 256;
-
-std::string Hex(const TokenHash& hash) {
-  static const char* digits = "0123456789abcdef";
-  std::string out = "\\x";
-  for (std::uint8_t byte : hash) {
-    out += digits[byte >> 4];
-    out += digits[byte & 15];
-  }
-  return out;
-}
-
-std::string Number(std::int64_t value) { return std::to_string(value); }
+std::string Hex(const TokenHash& hash) { return PgDatabase::Bytes(hash); }
+std::string Number(std::int64_t value) { return PgDatabase::Number(value); }
 
 AccountRecord ReadAccount(const PgResult& row) {
   return AccountRecord{row.Int(0, 0), row.Text(0, 1), row.Text(0, 2), row.Text(0, 3), row.Text(0, 4)};
@@ -45,35 +33,19 @@ void InsertScore(PgConnection& db, const ScoreEntry& e) {
        e.displayName, e.clientTime, Number(e.receivedAt), e.zoid});
 }
 
-std::unique_ptr<PgGroupCommitWriter> Migrate(const std::string& url, std::size_t writers) {
-  PgConnection db(url);
-  PgMigrations::Apply(db);
-  return std::make_unique<PgGroupCommitWriter>(url, writers, kMaxGroupCommitBatch);
-}
-
 }  // namespace
 
 PostgresScoreStore::PostgresScoreStore(const std::string& url, std::size_t readConnections, std::size_t writers)
-    : readers_(url, readConnections), writer_(Migrate(url, writers)) {}
+    : PostgresScoreStore(PgDatabase::Open(url, readConnections, writers)) {}
+
+PostgresScoreStore::PostgresScoreStore(std::shared_ptr<PgDatabase> database) : database_(std::move(database)) {}
 
 PostgresScoreStore::~PostgresScoreStore() = default;
-
-template <class Read>
-auto PostgresScoreStore::WithReader(Read read) {
-  auto db = readers_.Borrow();
-  try {
-    return read(*db);
-  } catch (const ServiceUnavailable&) {
-    // A connection the server dropped (a restart) fails on its first use; the same
-    // connection then reconnects.
-    return read(*db);
-  }
-}
 
 CreateAccountResult PostgresScoreStore::CreateAccount(const NewAccount& account, const TokenHash& token,
                                                       std::int64_t now) {
   CreateAccountResult result = CreateAccountResult::Created;
-  writer_->Run([&](PgConnection& db) {
+  database_->Write([&](PgConnection& db) {
     result = CreateAccountResult::Created;
     // ON CONFLICT rather than a check first: another instance may insert the same name in
     // between, and the unique indexes settle it either way.
@@ -92,7 +64,7 @@ CreateAccountResult PostgresScoreStore::CreateAccount(const NewAccount& account,
 }
 
 std::optional<AccountRecord> PostgresScoreStore::FindAccountByName(const std::string& name) {
-  return WithReader([&](PgConnection& db) -> std::optional<AccountRecord> {
+  return database_->Read([&](PgConnection& db) -> std::optional<AccountRecord> {
     const PgResult row =
         db.Run("SELECT id, name, zoid, display_name, password_hash FROM accounts WHERE name = $1", {name});
     if (row.Rows() == 0) return std::nullopt;
@@ -102,7 +74,7 @@ std::optional<AccountRecord> PostgresScoreStore::FindAccountByName(const std::st
 
 void PostgresScoreStore::AddToken(std::int64_t accountId, const TokenHash& token, std::int64_t now,
                                   int keepNewest) {
-  writer_->Run([&](PgConnection& db) {
+  database_->Write([&](PgConnection& db) {
     InsertToken(db, accountId, token, now);
     db.Run(
         "DELETE FROM tokens WHERE account_id = $1 AND id NOT IN ("
@@ -113,7 +85,7 @@ void PostgresScoreStore::AddToken(std::int64_t accountId, const TokenHash& token
 
 std::optional<AccountRecord> PostgresScoreStore::FindAccountByToken(const TokenHash& token,
                                                                     std::int64_t issuedNotBefore) {
-  return WithReader([&](PgConnection& db) -> std::optional<AccountRecord> {
+  return database_->Read([&](PgConnection& db) -> std::optional<AccountRecord> {
     const PgResult row = db.Run(
         "SELECT a.id, a.name, a.zoid, a.display_name, a.password_hash FROM tokens t"
         " JOIN accounts a ON a.id = t.account_id WHERE t.token_hash = $1::bytea AND t.created_at >= $2",
@@ -124,17 +96,17 @@ std::optional<AccountRecord> PostgresScoreStore::FindAccountByToken(const TokenH
 }
 
 void PostgresScoreStore::RecordScore(const ScoreEntry& entry) {
-  writer_->Run([&](PgConnection& db) { InsertScore(db, entry); });
+  database_->Write([&](PgConnection& db) { InsertScore(db, entry); });
 }
 
 void PostgresScoreStore::RecordScores(const std::vector<ScoreEntry>& entries) {
-  writer_->Run([&](PgConnection& db) {
+  database_->Write([&](PgConnection& db) {
     for (const ScoreEntry& entry : entries) InsertScore(db, entry);
   });
 }
 
 std::vector<DailyBest> PostgresScoreStore::LoadDailyBests(std::int64_t day, ScoreMode mode) {
-  return WithReader([&](PgConnection& db) {
+  return database_->Read([&](PgConnection& db) {
     const PgResult rows = db.Run("SELECT zoid, height, count FROM daily_best WHERE day = $1 AND mode = $2",
                                  {Number(day), Number(static_cast<int>(mode))});
     std::vector<DailyBest> bests;
@@ -157,7 +129,7 @@ std::vector<DailyTopEntry> PostgresScoreStore::LoadDailyTop(std::int64_t day, Sc
       "SELECT d.count, (SELECT s.display_name FROM scores s JOIN accounts a ON a.id = s.account_id"
       " WHERE a.zoid = d.zoid ORDER BY s.id DESC LIMIT 1) FROM daily_best d"
       " WHERE d.day = $1 AND d.mode = $2 ORDER BY d.count DESC, d.zoid LIMIT $3";
-  return WithReader([&](PgConnection& db) {
+  return database_->Read([&](PgConnection& db) {
     const PgResult rows = db.Run(kind == DailyKind::Height ? kByHeight : kByCount,
                                  {Number(day), Number(static_cast<int>(mode)), Number(limit)});
     std::vector<DailyTopEntry> top;
@@ -167,7 +139,7 @@ std::vector<DailyTopEntry> PostgresScoreStore::LoadDailyTop(std::int64_t day, Sc
 }
 
 std::vector<ScoreEntry> PostgresScoreStore::LoadScoresOf(const std::string& zoid) {
-  return WithReader([&](PgConnection& db) {
+  return database_->Read([&](PgConnection& db) {
     const PgResult rows = db.Run(
         "SELECT s.account_id, a.zoid, s.day, s.mode, s.height, s.count, s.display_name, s.client_time,"
         " s.received_at FROM scores s JOIN accounts a ON a.id = s.account_id WHERE a.zoid = $1 ORDER BY s.id",

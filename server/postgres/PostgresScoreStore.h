@@ -4,8 +4,7 @@
 #include <string>
 
 #include "server/ScoreStore.h"
-#include "server/postgres/PgConnectionPool.h"
-#include "server/postgres/PgGroupCommitWriter.h"
+#include "server/postgres/PgDatabase.h"
 
 namespace critter_server {
 
@@ -18,6 +17,8 @@ class PostgresScoreStore : public ScoreStore {
   // Connects and applies the migrations; throws ServiceUnavailable or std::runtime_error.
   explicit PostgresScoreStore(const std::string& url, std::size_t readConnections = 16,
                               std::size_t writers = 4);
+  // Shares the database (and its connections) with other stores.
+  explicit PostgresScoreStore(std::shared_ptr<PgDatabase> database);
   ~PostgresScoreStore() override;
 
   CreateAccountResult CreateAccount(const NewAccount& account, const TokenHash& token,
@@ -33,13 +34,10 @@ class PostgresScoreStore : public ScoreStore {
   std::vector<DailyTopEntry> LoadDailyTop(std::int64_t day, ScoreMode mode, DailyKind kind, int limit) override;
   std::vector<ScoreEntry> LoadScoresOf(const std::string& zoid) override;
 
- private:
-  // Runs a read, once more on a fresh connection if the first one had gone stale.
-  template <class Read>
-  auto WithReader(Read read);
+  const std::shared_ptr<PgDatabase>& Database() const { return database_; }
 
-  PgConnectionPool readers_;
-  std::unique_ptr<PgGroupCommitWriter> writer_;
+ private:
+  std::shared_ptr<PgDatabase> database_;
 };
 
 }  // namespace critter_server

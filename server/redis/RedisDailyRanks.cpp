@@ -38,43 +38,12 @@ return {others, redis.call('ZCOUNT', KEYS[1], '(' .. h, '+inf'), redis.call('ZCO
 
 }  // namespace
 
-// Returns its connection to the pool unless a failure dropped it mid-use.
-class RedisDailyRanks::Lease {
- public:
-  explicit Lease(RedisDailyRanks& owner) : owner_(owner), connection_(owner.Borrow()) {}
-  ~Lease() {
-    if (healthy_) owner_.Return(std::move(connection_));
-  }
-  Lease(const Lease&) = delete;
-  Lease& operator=(const Lease&) = delete;
-  RedisConnection& operator*() { return *connection_; }
-  void Done() { healthy_ = true; }
-
- private:
-  RedisDailyRanks& owner_;
-  std::unique_ptr<RedisConnection> connection_;
-  bool healthy_ = false;
-};
-
 RedisDailyRanks::RedisDailyRanks(std::string host, int port, ScoreStore& store, ScoreBounds bounds)
-    : host_(std::move(host)), port_(port), store_(store), bounds_(bounds) {}
+    : pool_(std::move(host), port), store_(store), bounds_(bounds) {}
 
 RedisDailyRanks::Keys RedisDailyRanks::KeysOf(std::int64_t day, ScoreMode mode) {
   const std::string base = "critter:daily:" + std::to_string(day) + ":" + std::to_string(static_cast<int>(mode));
   return Keys{base + ":height", base + ":count", base + ":loaded"};
-}
-
-std::unique_ptr<RedisConnection> RedisDailyRanks::Borrow() {
-  std::lock_guard lock(poolMutex_);
-  if (idle_.empty()) return std::make_unique<RedisConnection>(host_, port_);
-  auto connection = std::move(idle_.back());
-  idle_.pop_back();
-  return connection;
-}
-
-void RedisDailyRanks::Return(std::unique_ptr<RedisConnection> connection) {
-  std::lock_guard lock(poolMutex_);
-  idle_.push_back(std::move(connection));
 }
 
 bool RedisDailyRanks::IsLoaded(RedisConnection& redis, const Keys& keys) {
@@ -86,7 +55,7 @@ void RedisDailyRanks::Rebuild(std::int64_t day, ScoreMode mode) {
   // once, which is harmless: every write only raises values.
   std::lock_guard rebuilding(rebuildMutex_);
   const Keys keys = KeysOf(day, mode);
-  Lease redis(*this);
+  RedisConnectionPool::Lease redis(pool_);
   if (IsLoaded(*redis, keys)) return redis.Done();
   const std::vector<DailyBest> bests = store_.LoadDailyBests(day, mode);
   for (std::size_t start = 0; start < bests.size(); start += kRebuildChunk) {
@@ -99,11 +68,11 @@ void RedisDailyRanks::Rebuild(std::int64_t day, ScoreMode mode) {
       counts.push_back(std::to_string(std::clamp(bests[i].count, 0, bounds_.maxCountScore)));
       counts.push_back(bests[i].zoid);
     }
-    (*redis).Pipeline({heights, counts});
+    redis->Pipeline({heights, counts});
   }
-  (*redis).Pipeline({{"EXPIRE", keys.heights, kRebuildKeep},
-                     {"EXPIRE", keys.counts, kRebuildKeep},
-                     {"SET", keys.loaded, "1", "EX", kRebuildKeep}});
+  redis->Pipeline({{"EXPIRE", keys.heights, kRebuildKeep},
+                   {"EXPIRE", keys.counts, kRebuildKeep},
+                   {"SET", keys.loaded, "1", "EX", kRebuildKeep}});
   redis.Done();
 }
 
@@ -113,10 +82,10 @@ void RedisDailyRanks::Offer(std::int64_t day, ScoreMode mode, const std::string&
   const Keys keys = KeysOf(day, mode);
   bool loaded = false;
   {
-    Lease redis(*this);
-    loaded = (*redis).Command({"EVAL", kOfferScript, "3", keys.heights, keys.counts, keys.loaded, zoid,
-                               std::to_string(std::clamp(height, 0, bounds_.maxHeightScore)),
-                               std::to_string(std::clamp(count, 0, bounds_.maxCountScore))})->integer == 1;
+    RedisConnectionPool::Lease redis(pool_);
+    loaded = redis->Command({"EVAL", kOfferScript, "3", keys.heights, keys.counts, keys.loaded, zoid,
+                             std::to_string(std::clamp(height, 0, bounds_.maxHeightScore)),
+                             std::to_string(std::clamp(count, 0, bounds_.maxCountScore))})->integer == 1;
     redis.Done();
   }
   if (!loaded) Rebuild(day, mode);
@@ -129,8 +98,8 @@ DailyRankAnswer RedisDailyRanks::Rank(std::int64_t day, ScoreMode mode, const st
   const std::vector<std::string> command{"EVAL", kRankScript, "3", keys.heights, keys.counts, keys.loaded, zoid,
                                          std::to_string(height), std::to_string(count)};
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Lease redis(*this);
-    const RedisReply reply = (*redis).Command(command);
+    RedisConnectionPool::Lease redis(pool_);
+    const RedisReply reply = redis->Command(command);
     redis.Done();
     if (reply.IntAt(0) >= 0) {
       DailyRankAnswer answer;

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "server/DailyRanks.h"
 #include "server/ServerConfig.h"
-#include "server/redis/RedisConnection.h"
+#include "server/redis/RedisConnectionPool.h"
 
 namespace critter_server {
 
@@ -31,19 +29,13 @@ class RedisDailyRanks : public DailyRanks {
   struct Keys {
     std::string heights, counts, loaded;
   };
-  class Lease;
 
   static Keys KeysOf(std::int64_t day, ScoreMode mode);
-  std::unique_ptr<RedisConnection> Borrow();
-  void Return(std::unique_ptr<RedisConnection> connection);
   bool IsLoaded(RedisConnection& redis, const Keys& keys);
 
-  std::string host_;
-  int port_;
+  RedisConnectionPool pool_;
   ScoreStore& store_;
   ScoreBounds bounds_;
-  std::mutex poolMutex_;
-  std::vector<std::unique_ptr<RedisConnection>> idle_;
   std::mutex rebuildMutex_;
 };
 

@@ -1,6 +1,7 @@
 #include "server/titleservices/PushService.h"
 
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -102,13 +103,33 @@ void PushService::Poll(const HttpRequest& request, RouteTable::Responder respond
                       std::move(respond)});
 }
 
+// A database that cannot be reached right now (a shared one restarting) holds the polls
+// until it is back or their time is up; it must not end the watcher.
+std::int64_t PushService::LatestOrNone() {
+  try {
+    return store_.LatestMessageId();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "critter-server: push watch: %s\n", e.what());
+    return -1;
+  }
+}
+
+HttpResponse PushService::AnswerDue(std::int64_t cursor, std::int64_t latest) {
+  if (cursor >= latest) return Answer({}, cursor);
+  try {
+    return Answer(store_.MessagesAfter(cursor, kMaxMessagesPerAnswer), cursor);
+  } catch (const std::exception&) {
+    return HttpResponse::Error(503, "push messages are unavailable right now; poll again");
+  }
+}
+
 void PushService::Watch() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     wake_.wait_for(lock, kWatchInterval);
     if (stopping_ || waiters_.empty()) continue;
     lock.unlock();
-    const std::int64_t latest = store_.LatestMessageId();
+    const std::int64_t latest = LatestOrNone();
     const auto now = std::chrono::steady_clock::now();
     lock.lock();
 
@@ -122,11 +143,7 @@ void PushService::Watch() {
       }
     }
     lock.unlock();
-    for (auto& waiter : due) {
-      const auto messages = waiter.cursor < latest ? store_.MessagesAfter(waiter.cursor, kMaxMessagesPerAnswer)
-                                                   : std::vector<PushMessageRecord>{};
-      waiter.respond(Answer(messages, waiter.cursor));
-    }
+    for (auto& waiter : due) waiter.respond(AnswerDue(waiter.cursor, latest));
     lock.lock();
   }
 }

@@ -49,6 +49,9 @@ class PushService {
 
   void Watch();
   HttpResponse Answer(const std::vector<PushMessageRecord>& messages, std::int64_t cursor) const;
+  // The newest message id, or -1 when the store cannot say right now.
+  std::int64_t LatestOrNone();
+  HttpResponse AnswerDue(std::int64_t cursor, std::int64_t latest);
 
   TitleServiceConfig config_;
   TitleServiceStore& store_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,8 +8,6 @@
 #include "server/ScoreStore.h"
 
 namespace critter_server {
-
-class SqliteDatabase;
 
 struct FeedbackEntry {
   std::int64_t id = 0;
@@ -33,27 +30,24 @@ struct PushMessageRecord {
   std::string text;
 };
 
-// Feedback, push installs and push messages in the server's SQLite database, written through the
-// database's one group-commit writer. Every write is on disk when it returns.
+// Feedback, push installs and push messages. Every write is durable when it returns. Safe to
+// call from many threads at once.
 class TitleServiceStore {
  public:
-  explicit TitleServiceStore(std::shared_ptr<SqliteDatabase> database);
-  ~TitleServiceStore();
+  virtual ~TitleServiceStore() = default;
 
-  void AddFeedback(const FeedbackEntry& entry);
-  std::vector<FeedbackEntry> ListFeedback();
+  virtual void AddFeedback(const FeedbackEntry& entry) = 0;
+  virtual std::vector<FeedbackEntry> ListFeedback() = 0;
 
   // A new install starts after the newest message queued so far.
-  PushInstall RegisterInstall(const TokenHash& token, std::int64_t now);
-  std::optional<PushInstall> FindInstall(const TokenHash& token);
-  void Acknowledge(std::int64_t installId, std::int64_t messageId);
-  std::int64_t QueueMessage(const std::string& sender, const std::string& text, std::int64_t now);
-  std::vector<PushMessageRecord> MessagesAfter(std::int64_t messageId, int limit);
-  std::int64_t LatestMessageId();
-  std::int64_t InstallCount();
-
- private:
-  std::shared_ptr<SqliteDatabase> database_;
+  virtual PushInstall RegisterInstall(const TokenHash& token, std::int64_t now) = 0;
+  virtual std::optional<PushInstall> FindInstall(const TokenHash& token) = 0;
+  // Moves the install's mark forward only, and never past the newest message queued.
+  virtual void Acknowledge(std::int64_t installId, std::int64_t messageId) = 0;
+  virtual std::int64_t QueueMessage(const std::string& sender, const std::string& text, std::int64_t now) = 0;
+  virtual std::vector<PushMessageRecord> MessagesAfter(std::int64_t messageId, int limit) = 0;
+  virtual std::int64_t LatestMessageId() = 0;
+  virtual std::int64_t InstallCount() = 0;
 };
 
 }  // namespace critter_server

@@ -2,8 +2,8 @@
 
 namespace critter_server {
 
-TitleServices::TitleServices(const TitleServiceConfig& config, std::shared_ptr<SqliteDatabase> database, Clock clock)
-    : config_(config), store_(std::move(database)), feedback_(config_, store_, clock), push_(config_, store_, clock) {}
+TitleServices::TitleServices(const TitleServiceConfig& config, std::unique_ptr<TitleServiceStore> store, Clock clock)
+    : config_(config), store_(std::move(store)), feedback_(config_, *store_, clock), push_(config_, *store_, clock) {}
 
 HttpResponse TitleServices::VersionFile() const {
   if (config_.versionFileJson.empty()) return HttpResponse::Error(404, "no version file is configured");

@@ -17,20 +17,20 @@ class TitleServices {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  TitleServices(const TitleServiceConfig& config, std::shared_ptr<SqliteDatabase> database, Clock clock = nullptr);
+  TitleServices(const TitleServiceConfig& config, std::unique_ptr<TitleServiceStore> store, Clock clock = nullptr);
 
   void Install(RouteTable& routes);
   // Lets held polls go before the transport stops, so shutting down waits for nothing.
   void Stop() { push_.Stop(); }
 
-  TitleServiceStore& store() { return store_; }
+  TitleServiceStore& store() { return *store_; }
   PushService& push() { return push_; }
 
  private:
   HttpResponse VersionFile() const;
 
   TitleServiceConfig config_;
-  TitleServiceStore store_;
+  std::unique_ptr<TitleServiceStore> store_;
   FeedbackService feedback_;
   PushService push_;
 };

@@ -253,7 +253,9 @@ void AdmobDirector2::ShowInterstitial() {
 void AdmobDirector2::HandleInterstitialOpened() {
   showingInterstitial = true;
   WriteSetting(SettingsKeys::admob_interstitial_playing, 1);
-  SettingsStore::Instance().Save();
+  // On disk at once, so a run ended during the ad is known to the next one; written off the game
+  // thread, so the ad's first frame does not wait for the disk.
+  SettingsStore::Instance().SaveInBackground();
 }
 
 void AdmobDirector2::HandleInterstitialClosed() {
@@ -274,7 +276,7 @@ engine::Routine AdmobDirector2::FinishInterstitial() {
 engine::Routine AdmobDirector2::FinishInterstitial2() {
   co_await engine::WaitForSecondsRealtime{kPlayingClearSeconds};
   WriteSetting(SettingsKeys::admob_interstitial_playing, 0);
-  SettingsStore::Instance().Save();
+  SettingsStore::Instance().SaveInBackground();
   StartCoroutine(UnPauseBGMj());
 }
 

@@ -145,7 +145,7 @@ void AdmobRewardDirector::HandleUserEarnedReward() {
   const int watched = ReadSetting(SettingsKeys::WatchChangeRewardAdCount);
   WriteSetting(SettingsKeys::WatchChangeRewardAdCount, watched < INT_MAX ? watched + 1 : watched);
   // A reward must survive the app being closed right after the video.
-  SettingsStore::Instance().Save();
+  SettingsStore::Instance().SaveInBackground();
   const bool title = engine::SceneManager::ActiveSceneName() == "TitleScene";
   const char* menuName = isOverlay || title ? SceneObjectNames::RewardMenuObject : SceneObjectNames::RewardMenuObject2;
   if (auto* menu = ComponentOn<ChangeCountRewardMenu>(menuName)) menu->CompleteWatchAd();

@@ -59,6 +59,8 @@
 #include "platform/services/CritterPlayerService.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "engine/ui/TextMetrics.h"
+#include "platform/sdl/FontTextMetrics.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/SceneObjectNames.h"
 #include "scenes/SceneRegistry.h"
@@ -286,6 +288,8 @@ void App::StartCaptureServices(bool withClipboard) {
 }
 
 void App::StartServices() {
+  textMetrics_ = std::make_unique<platform::FontTextMetrics>();
+  engine::TextMetrics::SetCurrent(textMetrics_.get());
   platform::CurlHttpClient::Options http;
   http.caFile = engine::BuildConfig::Instance().GetString("caFile", "");
   http_ = std::make_unique<platform::CurlHttpClient>(http);
@@ -333,6 +337,8 @@ void App::StopServices() {
   playerService_.reset();
   http_.reset();
   audio_.reset();
+  engine::TextMetrics::SetCurrent(nullptr);
+  textMetrics_.reset();
 }
 
 bool App::QuitAfterReached() const {

@@ -37,6 +37,7 @@ class PlayerService;
 }
 namespace platform {
 class CritterPushClient;
+class FontTextMetrics;
 class SimulatedTrackingPrompt;
 }  // namespace platform
 
@@ -86,6 +87,7 @@ class App {
   // Exit status of a run whose screenshot or state dump could not be written.
   static constexpr int kOutputFailed = 1;
 
+  std::unique_ptr<platform::FontTextMetrics> textMetrics_;
   std::unique_ptr<engine::HttpClient> http_;
   std::unique_ptr<platform::HouseAdNetwork> ads_;
   std::array<std::unique_ptr<platform::LoggedPartnerAdSdk>, 2> partnerAds_;

@@ -14,6 +14,8 @@
 const std::vector<PanelOpener::Entry>& PanelOpener::Table() {
   static const std::vector<Entry> table = {
       {"leaderboard", "TitleScene", SceneObjectNames::LeaderboardButton},
+      // The update alert, when the stored settings say this build must update; else the game.
+      {"play", "TitleScene", SceneObjectNames::PlayButton},
       {"news", "TitleScene", SceneObjectNames::NewsButton},
       {"feedback", "TitleScene", SceneObjectNames::FeedbackButton},
       {"consent", "TitleScene", SceneObjectNames::ConsentButton, SceneObjectNames::NewsButton},

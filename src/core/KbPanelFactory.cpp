@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 
@@ -30,7 +31,9 @@ KbPopUp* KbPanelFactory::CreatePopUp(engine::GameObject* parent, const std::stri
   };
   backdrop->gameObject().SetActive(false);
 
-  engine::Image* card = UiFactory::CreatePanel(&root, "Contents", {{0.5f, 0.5f}, {}, contentsSize});
+  // The backdrop covers the whole screen; the card centres in the safe area.
+  engine::GameObject* safe = &engine::SafeArea::CreateNode(&root)->gameObject();
+  engine::Image* card = UiFactory::CreatePanel(safe, "Contents", {{0.5f, 0.5f}, {}, contentsSize});
   card->gameObject().transform().localScale = {0, 0, 0};
   card->gameObject().SetActive(false);
 
@@ -45,9 +48,13 @@ KbSimpleAlert* KbPanelFactory::CreateSimpleAlert(engine::GameObject* parent, con
   engine::GameObject* card = popUp->contents.get();
   const engine::Vec2 size = UiStyle::kAlertSize;
 
+  const float messageHeight = size.y - KbSimpleAlert::kMessageTop - KbSimpleAlert::kMessageBottom;
   engine::Text* message = UiFactory::CreateText(
       card, "Text", "",
-      {{0.5f, 1}, {0, -(UiStyle::kPadding + 100)}, {size.x - 2 * UiStyle::kPadding, 200}}, UiStyle::kBodySize);
+      {{0.5f, 1}, {0, -(KbSimpleAlert::kMessageTop + messageHeight / 2)}, {size.x - 2 * UiStyle::kPadding, messageHeight}},
+      UiStyle::kBodySize);
+  message->wordWrap = true;
+  message->shrinkToFit = true;  // only a message taller than the tallest card
 
   engine::Button* ok = UiFactory::CreateButton(
       card, "OkButton", "OK",

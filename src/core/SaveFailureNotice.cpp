@@ -3,27 +3,24 @@
 #include "core/KbPanelFactory.h"
 #include "core/KbSimpleAlert.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/services/Log.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 
 namespace {
 
+// What this run has told already; a new run (a new runtime) tells again.
 struct RunState {
   bool printed = false;
   bool alerted = false;
 };
 
-RunState& State() {
-  static RunState state;
-  return state;
-}
+RunState& State() { return engine::Runtime::Current().Part<RunState>(); }
 
 }  // namespace
 
 void SaveFailureNotice::Install() { engine::SettingsStore::SetSaveFailureListener(&SaveFailureNotice::Report); }
-
-void SaveFailureNotice::ResetForNewRun() { State() = RunState{}; }
 
 std::string SaveFailureNotice::JapaneseText(const std::filesystem::path& folder) {
   return "データを保存できません。フォルダ「" + folder.string() + "」に書き込めるか、空き容量があるか確かめてください。";

@@ -356,12 +356,10 @@ void GameDirector::WriteReview() {
 }
 
 void GameDirector::ShowEndMenu() {
-  const bool notch = engine::Device::Current().platform() == engine::RuntimePlatform::IPhonePlayer &&
-                     KbCommonAction::Instance()->iphonex();
-  const float restY = notch ? kEndButtonRestYNotch : kEndButtonRestY;
+  // The end menu lies inside the safe area, so a notched phone needs no rest height of its own.
   for (size_t i = 0; i < endButtons.size(); ++i) {
     if (!endButtons[i]) continue;
-    Tween::LocalMoveY(endButtons[i]->transform(), restY, kEndButtonSeconds)
+    Tween::LocalMoveY(endButtons[i]->transform(), kEndButtonRestY, kEndButtonSeconds)
         .SetDelay(kEndButtonStagger * static_cast<float>(i + 1))
         .SetEase(engine::Ease::OutBack);
   }
@@ -502,6 +500,7 @@ void GameDirector::BackTitle() {
 
 void GameDirector::ShowLeaderboardButtonPressed() {
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  AdmobDirector2::HideBanners();
   if (playfabLeaderboard) playfabLeaderboard->ShowPlayfabLeaderboard();
 }
 

@@ -23,14 +23,14 @@ class PlayfabLeaderboardManager;
 // retry and the way back to the title.
 class GameDirector : public engine::Component, public RewardAdStatusReceiver {
  public:
+  // Asked of the English rotate captions; their button row shows at the size all its captions fit.
   static constexpr float kLatinCaptionSize = 60;
   static constexpr float kNarrowButtonScale = 0.9f;
   static constexpr float kShortResultScale = 0.85f;
   static constexpr float kShortResultRaise = 100;
 
   // End menu motion.
-  static constexpr float kEndButtonRestY = 110;
-  static constexpr float kEndButtonRestYNotch = 145;
+  static constexpr float kEndButtonRestY = 110;  // above the safe area's bottom, beside the back button
   static constexpr float kEndButtonSeconds = 0.3f;
   static constexpr float kEndButtonStagger = 0.2f;
   static constexpr float kBackButtonDelay = 0.5f;

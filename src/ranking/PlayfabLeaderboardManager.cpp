@@ -2,12 +2,14 @@
 
 #include <charconv>
 
+#include "ads/AdmobDirector2.h"
 #include "core/AppLanguage.h"
 #include "core/KbCommonAction.h"
 #include "core/KbPopUp.h"
 #include "core/LocalizeManager.h"
 #include "core/SettingsKeys.h"
 #include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
 #include "engine/services/AudioSource.h"
 #include "engine/services/Log.h"
 #include "engine/ui/Image.h"
@@ -141,6 +143,8 @@ void Self::RequestListing() {
 
 void Self::CloseButtonPressed() {
   if (auto* popUp = gameObject().GetComponent<KbPopUp>()) popUp->Close();
+  // Back on the end menu, whose rectangle banner the board had hidden.
+  if (engine::SceneManager::ActiveSceneName() == "GameScene") AdmobDirector2::Instance()->ReshowRectangleBanner();
 }
 
 void Self::ClosePlayfab() {

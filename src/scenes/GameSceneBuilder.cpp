@@ -19,8 +19,10 @@
 #include "engine/draw/VectorArt.h"
 #include "engine/services/InstallPaths.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
@@ -67,15 +69,16 @@ engine::Text* OutlinedLabel(GameObject* parent, const std::string& name, const s
   return label;
 }
 
-// A full-width band that catches pointer hits, keeping the finger off the play field there.
-GameObject* TouchBlocker(GameObject* canvas, const std::string& name, bool top, float height) {
-  engine::Image* band = UiFactory::CreateImage(canvas, name, {}, kClear);
+// A full-width band that catches pointer hits, keeping the finger off the play field there: from
+// `height` inside the safe edge out past the screen's edge.
+GameObject* TouchBlocker(GameObject* safeArea, const std::string& name, bool top, float height) {
+  engine::Image* band = UiFactory::CreateImage(safeArea, name, {}, kClear);
   auto* rt = band->gameObject().GetComponent<engine::RectTransform>();
   rt->anchorMin = {0, top ? 1.0f : 0.0f};
   rt->anchorMax = {1, top ? 1.0f : 0.0f};
-  rt->pivot = {0.5f, top ? 1.0f : 0.0f};
-  rt->sizeDelta = {0, height};
-  rt->SetAnchoredPosition({0, 0});
+  rt->pivot = {0.5f, top ? 0.0f : 1.0f};
+  rt->sizeDelta = {0, height + L::kBandOverhang};
+  rt->SetAnchoredPosition({0, top ? -height : height});
   return &band->gameObject();
 }
 
@@ -197,7 +200,7 @@ void AddLeaveAnimation(GameObject& button, Vec2 restPosition) {
   auto* away = button.AddComponent<engine::TweenAnimation>();
   away->kind = engine::TweenAnimation::Kind::LocalMove;
   away->from = Vec3{restPosition.x, restPosition.y, 0};
-  away->to = Vec3{restPosition.x, restPosition.y - L::kBottomBandHeight, 0};
+  away->to = Vec3{restPosition.x, restPosition.y - L::kControlsDrop, 0};
   away->duration = L::kControlsAwaySeconds;
   away->ease = engine::Ease::InBack;
 }
@@ -324,7 +327,8 @@ void BuildClipPopup(Scene& scene, KbClipManager* clips, GameDirector* director) 
   clips->previewObject = &frame->gameObject();
   clips->shareClipButton = &share->gameObject();
 
-  engine::Image* note = UiFactory::CreateImage(canvas, SceneObjectNames::ShareNote, {kTopCentre, L::kShareNotePos, L::kShareNoteSize},
+  GameObject* noteArea = &engine::SafeArea::CreateNode(canvas, "ShareNoteSafeArea")->gameObject();
+  engine::Image* note = UiFactory::CreateImage(noteArea, SceneObjectNames::ShareNote, {kTopCentre, L::kShareNotePos, L::kShareNoteSize},
                                                UiStyle::kBackdrop, UiStyle::kPanelRadius);
   note->raycastTarget = false;
   engine::Text* noteText = UiFactory::CreateText(&note->gameObject(), "ShareNoteText", "",
@@ -347,6 +351,7 @@ void BuildShareButtons(GameObject* card, GameDirector* director) {
                                                    UiStyle::kSecondary);
   LocalizeUI::AttachText(CaptionOf(review), "レビュー", "Review");
   review->onClick.AddListener([director] { director->WriteReview(); });
+  engine::FontSizeGroup::Of({CaptionOf(share), CaptionOf(review)});
 }
 
 void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* clips, engine::Button* rotateTap,
@@ -356,8 +361,9 @@ void BuildEndMenu(GameObject* canvas, GameDirector* director, KbClipManager* cli
   director->ResultObjects = BuildResultCard(canvas, director);
   director->endScorePanel = director->ResultObjects;
   BuildShareButtons(director->ResultObjects.get(), director);
-  // The end menu's buttons and the clip preview, as one group the share screenshot leaves out.
-  GameObject* endMenu = &UiFactory::CreateStretched(canvas, SceneObjectNames::EndMenu)->gameObject();
+  // The end menu's buttons and the clip preview, as one group the share screenshot leaves out;
+  // they rest inside the safe area.
+  GameObject* endMenu = &engine::SafeArea::CreateNode(canvas, SceneObjectNames::EndMenu)->gameObject();
   director->endMenu = endMenu;
   BuildClipPreview(endMenu, director, clips);
 
@@ -427,6 +433,7 @@ void BuildContinueOffer(GameObject* panel, AnimalGenerator* generator) {
   giveUp->onClick.AddListener([ref] {
     if (ref) ref->SelectGameOverButtonPressed();
   });
+  engine::FontSizeGroup::Of({CaptionOf(video), CaptionOf(giveUp)});
 }
 
 void UsePhysicsOfTheGame(Scene& scene) {
@@ -534,7 +541,7 @@ GameObject& BuildChangeButton(GameObject* canvas, AnimalGenerator* generator) {
   remain->bold = true;
   auto* intro = changeObject.AddComponent<engine::TweenAnimation>();
   intro->kind = engine::TweenAnimation::Kind::LocalMove;
-  intro->from = Vec3{L::kChangeButtonPos.x, L::kChangeButtonPos.y - L::kBottomBandHeight, 0};
+  intro->from = Vec3{L::kChangeButtonPos.x, L::kChangeButtonPos.y - L::kControlsDrop, 0};
   intro->to = Vec3{L::kChangeButtonPos.x, L::kChangeButtonPos.y, 0};
   intro->duration = L::kButtonIntroSeconds;
   intro->ease = engine::Ease::OutBack;
@@ -565,6 +572,8 @@ RotateButtons BuildControlButtons(GameObject* canvas, AnimalGenerator* generator
   rotateHold->onPointerUp.AddListener([generator] { generator->RotateButtonLongTappedEnd(); });
 
   GameObject& changeObject = BuildChangeButton(canvas, generator);
+  // One caption size for the row, whichever rotate button shows and whatever the language.
+  engine::FontSizeGroup::Of({rotateTapCaption, rotateHoldCaption, CaptionOf(changeObject.GetComponent<engine::Button>())});
 
   director->RotateButton2 = &rotateTap->gameObject();
   director->RotateButtonLongTap = &rotateHold->gameObject();
@@ -610,10 +619,12 @@ void GameSceneBuilder::Build(Scene& scene) {
 
   // The play UI. Panels first, so that they lie under the labels and buttons.
   GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
-  director->NotTouchPanel = TouchBlocker(canvas, "NotTouchPanel", false, kBottomBandHeight);
-  director->NotTouchPanel2 = TouchBlocker(canvas, "NotTouchPanel2", true, kTopBandHeight);
-  BuildScoreLabels(canvas, generator, director);
-  const RotateButtons rotate = BuildControlButtons(canvas, generator, director);
+  // The labels and buttons at the screen's edges rest inside the safe area.
+  GameObject* hud = &engine::SafeArea::CreateNode(canvas)->gameObject();
+  director->NotTouchPanel = TouchBlocker(hud, "NotTouchPanel", false, kBottomBandHeight);
+  director->NotTouchPanel2 = TouchBlocker(hud, "NotTouchPanel2", true, kTopBandHeight);
+  BuildScoreLabels(hud, generator, director);
+  const RotateButtons rotate = BuildControlButtons(hud, generator, director);
   BuildNotices(canvas, generator);
 
   auto* clips = scene.CreateGameObject(SceneObjectNames::KbClipManager)->AddComponent<KbClipManager>();

@@ -26,6 +26,10 @@ class GameSceneBuilder {
   // UI (canvas units on the 750 x 1334 reference canvas, y up).
   static constexpr float kTopBandHeight = 260;
   static constexpr float kBottomBandHeight = 250;
+  static constexpr float kBandOverhang = 400;  // the touch bands reach this far past the safe edges
+  // How far the play buttons travel to leave (and arrive): out of sight below the screen even
+  // under a home indicator's inset.
+  static constexpr float kControlsDrop = 350;
   static constexpr engine::Vec2 kCountLabelPos{-185, -75};  // from the top centre
   static constexpr engine::Vec2 kHeightLabelPos{185, -75};
   static constexpr engine::Vec2 kScoreLabelSize{330, 90};

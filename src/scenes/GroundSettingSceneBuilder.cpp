@@ -9,7 +9,10 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/StyledText.h"
 #include "engine/ui/Text.h"
@@ -67,20 +70,21 @@ void GroundSettingSceneBuilder::Build(engine::Scene& scene) {
   auto* director = scene.CreateGameObject("GroundSettingDirector")->AddComponent<GroundSettingDirector>();
 
   GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
-  engine::StyledText* title = UiFactory::CreateStyledText(canvas, "TitleText", "", {kTop, kTitlePos, kTitleSize},
+  GameObject* safe = &engine::SafeArea::CreateNode(canvas)->gameObject();
+  engine::StyledText* title = UiFactory::CreateStyledText(safe, "TitleText", "", {kTop, kTitlePos, kTitleSize},
                                                           kTitleFontSize);
   title->color = Color::White();
   title->bold = true;
   title->outlineColor = UiStyle::kTextOutline;
   title->outlineWidth = 5;
   LocalizeUI::AttachText(title, "ズーム設定", "Zoom");
-  engine::Text* hint = UiFactory::CreateText(canvas, "HintText", "", {kTop, kHintPos, kHintSize}, UiStyle::kSmallSize);
+  engine::Text* hint = UiFactory::CreateText(safe, "HintText", "", {kTop, kHintPos, kHintSize}, UiStyle::kSmallSize);
   hint->color = Color::White();
   hint->outlineColor = UiStyle::kTextOutline;
   hint->outlineWidth = 1.5f;
   LocalizeUI::AttachText(hint, "スライダーでゲーム画面の広さを選べます", "Slide to choose how much of the tower you see");
 
-  engine::Image* card = UiFactory::CreatePanel(canvas, "ZoomCard", {kBottom, kCardPos, kCardSize});
+  engine::Image* card = UiFactory::CreatePanel(safe, "ZoomCard", {kBottom, kCardPos, kCardSize});
   GameObject* cardObject = &card->gameObject();
   // The slider runs from the closest view (small size) to the widest one.
   engine::Slider* slider = UiFactory::CreateSlider(cardObject, "ZoomSlider", {kCentre, kSliderPos, kSliderSize},
@@ -105,4 +109,6 @@ void GroundSettingSceneBuilder::Build(engine::Scene& scene) {
   decide->onClick.AddListener([ref] {
     if (ref) ref->DecideButtonPressed();
   });
+  engine::FontSizeGroup::Of({reset->gameObject().FindChild("Text")->GetComponent<engine::Text>(),
+                             decide->gameObject().FindChild("Text")->GetComponent<engine::Text>()});
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -120,6 +121,9 @@ void BuildSelectors(GameObject* card, View* view) {
   engine::Button* month = SelectorButton(card, "ThisMonthButton", {right + step, L::kSubY}, L::kSubPairSize,
                                          L::kSubFontSize, "今月", "This month");
   BindPair(ref, all, month, &View::TermModeButtonPressed, Term::All, Term::Month);
+  // Each row of selectors shows its captions at one size.
+  engine::FontSizeGroup::Of({CaptionOf(normal), CaptionOf(small), CaptionOf(height), CaptionOf(count)});
+  engine::FontSizeGroup::Of({CaptionOf(top), CaptionOf(around), CaptionOf(all), CaptionOf(month)});
 
   view->groundNormalButton = &normal->gameObject();
   view->groundSmallButton = &small->gameObject();

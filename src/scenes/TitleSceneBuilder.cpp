@@ -17,8 +17,10 @@
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/StyledText.h"
@@ -159,6 +161,7 @@ GroundModeScript* BuildSelector(GameObject* canvas) {
   selector->SelectButton2 = &small->gameObject();
   selector->buttonText1 = CaptionOf(normal);
   selector->buttonText2 = CaptionOf(small);
+  engine::FontSizeGroup::Of({CaptionOf(normal), CaptionOf(small)});
   return selector;
 }
 
@@ -206,6 +209,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   engine::Button* hold = PairButton(card, "RotateModeSelectButton2", L::kPairX, "長押し", "Hold");
   bind(tap, &SettingViewDirector::RotateSelectButton1Pressed);
   bind(hold, &SettingViewDirector::RotateSelectButton2Pressed);
+  engine::FontSizeGroup::Of({CaptionOf(tap), CaptionOf(hold)});
   view->rotateModeSelectButton1 = &tap->gameObject();
   view->rotateModeSelectButton2 = &hold->gameObject();
 
@@ -215,6 +219,7 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
   engine::Button* rate = Button(card, "RateButton", "評価する", "Rate us", {kTop, {L::kPairX, L::kActionsY}, L::kPairSize},
                                 UiStyle::kPositive);
   bind(rate, &SettingViewDirector::RateButtonPressed);
+  engine::FontSizeGroup::Of({CaptionOf(zoom), CaptionOf(rate)});
 
   // Top left, opposite the close button, so hiding it on phones without a motor leaves no gap.
   engine::Button* haptic = Button(card, "HapticButton", "振動", "Vibration", {{0, 1}, L::kHapticPos, L::kHapticSize},
@@ -252,8 +257,8 @@ SettingViewDirector* BuildSettingView(GameObject* canvas) {
 }
 
 // The reward button with its attention pulse, and the reward menu it opens over the screen.
-void BuildRewardMenu(GameObject* canvas, TitleManager* manager) {
-  engine::Button* button = Button(canvas, SceneObjectNames::RewardMenuButton, "+5 チェンジ", "+5 changes",
+void BuildRewardMenu(GameObject* canvas, GameObject* safeArea, TitleManager* manager) {
+  engine::Button* button = Button(safeArea, SceneObjectNames::RewardMenuButton, "+5 チェンジ", "+5 changes",
                                   {kTopRight, L::kRewardButtonPos, L::kRewardButtonSize}, UiStyle::kPositive);
   RewardMenuBuilder::AddAttentionPulse(&button->gameObject());
   manager->RewardMenuButton = &button->gameObject();
@@ -280,15 +285,17 @@ void TitleSceneBuilder::Build(Scene& scene) {
   tune->playOnAwake = true;
 
   GameObject* canvas = UiFactory::CreateCanvas(scene, "Canvas");
-  GroundModeScript* selector = BuildSelector(canvas);
+  // Everything at the screen's edges rests inside the safe area; the popups cover the screen.
+  GameObject* safe = &engine::SafeArea::CreateNode(canvas)->gameObject();
+  GroundModeScript* selector = BuildSelector(safe);
   BuildWorld(scene, selector);
 
-  manager->titleText1 = TitleLine(canvas, "TitleText1", "クリッター", "Critter", kTitle1Pos);
-  manager->titleText2 = TitleLine(canvas, "TitleText2", "スタック", "Stack", kTitle2Pos);
+  manager->titleText1 = TitleLine(safe, "TitleText1", "クリッター", "Critter", kTitle1Pos);
+  manager->titleText2 = TitleLine(safe, "TitleText2", "スタック", "Stack", kTitle2Pos);
   manager->groundModeSegment = &selector->gameObject();
 
   engine::Button* play =
-      Button(canvas, SceneObjectNames::PlayButton, "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
+      Button(safe, SceneObjectNames::PlayButton, "スタート", "Play", {kBottom, kPlayPos, kPlaySize}, UiStyle::kPrimary);
   play->image()->cornerRadius = kPlaySize.y / 2;
   play->image()->shadowColor = UiStyle::kPanelShadow;
   CaptionOf(play)->fontSize = kPlayFontSize;
@@ -302,16 +309,17 @@ void TitleSceneBuilder::Build(Scene& scene) {
   fader->duration = kPlayFadeSeconds;
   fader->fadeColor = UiStyle::kSkyBottom;
 
-  engine::Button* setting = Button(canvas, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
+  engine::Button* setting = Button(safe, "SettingButton", "設定", "Settings", {kBottom, kSettingPos, kSettingSize},
                                    UiStyle::kSecondary);
   manager->openSettingButton = &setting->gameObject();
-  engine::Button* leaderboard = Button(canvas, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
+  engine::Button* leaderboard = Button(safe, SceneObjectNames::LeaderboardButton, "ランキング", "Ranking",
                                        {kBottom, kLeaderboardPos, kSettingSize}, UiStyle::kSecondary);
   manager->openLeaderBoardButton = &leaderboard->gameObject();
+  engine::FontSizeGroup::Of({CaptionOf(setting), CaptionOf(leaderboard)});
   leaderboard->onClick.AddListener([ref] {
     if (ref) ref->LeanderboardButtonPressed();
   });
-  engine::Text* testText = UiFactory::CreateText(canvas, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
+  engine::Text* testText = UiFactory::CreateText(safe, "testText", "", {kBottom, {0, 30}, {700, 40}}, UiStyle::kSmallSize);
   manager->testText = testText;
 
   SettingViewDirector* view = BuildSettingView(canvas);
@@ -319,9 +327,9 @@ void TitleSceneBuilder::Build(Scene& scene) {
   setting->onClick.AddListener([viewRef] {
     if (viewRef) viewRef->ShowButtonPressed();
   });
-  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas);
+  const TitleServicePanelsBuilder::Panels panels = TitleServicePanelsBuilder::Build(scene, canvas, safe);
   manager->leaderboardObjects = &LeaderboardPanelBuilder::Build(canvas)->gameObject();
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
   panels.BindAlert(manager->simpleAlert.get());
-  BuildRewardMenu(canvas, manager);
+  BuildRewardMenu(canvas, safe, manager);
 }

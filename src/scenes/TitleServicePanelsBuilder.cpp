@@ -180,8 +180,10 @@ ATTDialogManager* BuildConsent(GameObject* canvas) {
   // The explanation brings its own cards, one per language; the factory's empty card stays hidden.
   GameObject* root = &popUp->gameObject();
   auto* manager = root->AddComponent<ATTDialogManager>();
-  GameObject* jp = ConsentCard(root, "ATTContentsJp", "ui/att_explain_ja.svg", manager, "ATTNextButtonJp", "次へ");
-  GameObject* en = ConsentCard(root, "ATTContentsEn", "ui/att_explain_en.svg", manager, "ATTNextButtonEn", "Next");
+  // Beside the factory's card, inside the safe area like it.
+  GameObject* cards = &popUp->contents->transform().parent()->gameObject();
+  GameObject* jp = ConsentCard(cards, "ATTContentsJp", "ui/att_explain_ja.svg", manager, "ATTNextButtonJp", "次へ");
+  GameObject* en = ConsentCard(cards, "ATTContentsEn", "ui/att_explain_en.svg", manager, "ATTNextButtonEn", "Next");
   manager->attObjectJp = jp;
   manager->attObjectEn = en;
   manager->dialogSample = Sample(jp, "DialogSample", "ui/att_prompt_sample.svg");
@@ -192,16 +194,17 @@ ATTDialogManager* BuildConsent(GameObject* canvas) {
 
 }  // namespace
 
-TitleServicePanelsBuilder::Panels TitleServicePanelsBuilder::Build(engine::Scene& scene, GameObject* canvas) {
+TitleServicePanelsBuilder::Panels TitleServicePanelsBuilder::Build(engine::Scene& scene, GameObject* canvas,
+                                                                 GameObject* safeArea) {
   Panels panels;
   panels.versionCheck = scene.CreateGameObject("JsonSetting")->AddComponent<JsonSetting>();
 
   engine::Button* consentButton = nullptr;
   NewsManager* news = BuildNews(canvas, &consentButton);
   panels.feedback = BuildFeedback(canvas);
-  Bind(CornerButton(canvas, SceneObjectNames::NewsButton, -375 + kCornerButtonInsetX, "お知らせ", "News"), news,
+  Bind(CornerButton(safeArea, SceneObjectNames::NewsButton, -375 + kCornerButtonInsetX, "お知らせ", "News"), news,
        &NewsManager::Show);
-  Bind(CornerButton(canvas, SceneObjectNames::FeedbackButton, 375 - kCornerButtonInsetX, "ご意見", "Feedback"),
+  Bind(CornerButton(safeArea, SceneObjectNames::FeedbackButton, 375 - kCornerButtonInsetX, "ご意見", "Feedback"),
        panels.feedback, &GoyoubouManager::ShowAction);
   // Built last, so the explanation opens over the news card it can be reached from.
   ATTDialogManager* consent = BuildConsent(canvas);

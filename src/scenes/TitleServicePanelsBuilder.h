@@ -20,7 +20,8 @@ class TitleServicePanelsBuilder {
     void BindAlert(engine::GameObject* simpleAlert) const;
   };
 
-  static Panels Build(engine::Scene& scene, engine::GameObject* canvas);
+  // The popups go on `canvas`, the buttons at the top corners on its `safeArea` node.
+  static Panels Build(engine::Scene& scene, engine::GameObject* canvas, engine::GameObject* safeArea);
 
   // Corner buttons, from the top corners of the canvas.
   static constexpr engine::Vec2 kCornerButtonSize{170, 70};

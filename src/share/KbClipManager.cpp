@@ -1,5 +1,6 @@
 #include "share/KbClipManager.h"
 
+#include "ads/AdmobDirector2.h"
 #include "core/KbCommonAction.h"
 #include "engine/core/GameObject.h"
 #include "engine/device/Device.h"
@@ -32,6 +33,7 @@ void KbClipManager::ShowClip() {
   if (clipObjects) clipObjects->SetActive(true);
   if (previewObject) engine::Tween::Scale(previewObject->transform(), engine::Vec3{1, ScreenRatio(), 1}, kScaleSeconds);
   Invoke(&KbClipManager::StartPreview, kPreviewStartDelay);
+  AdmobDirector2::HideBanners();
   if (shareClipButton && KbCommonAction::Instance()->GetScreenTateYokoRation() < 1.4f) {
     shareClipButton->transform().localScale = {kNarrowShareScale, kNarrowShareScale, kNarrowShareScale};
   }
@@ -39,7 +41,10 @@ void KbClipManager::ShowClip() {
 
 void KbClipManager::CloseClip() {
   if (clipObjects) clipObjects->SetActive(false);
+  AdmobDirector2* ads = AdmobDirector2::Instance();
+  ads->ReshowRectangleBanner();
   KbCommonAction::Instance()->ButtonPressedHaptic();
+  ads->HideBanner();
 }
 
 void KbClipManager::ClipShare() {

@@ -10,8 +10,8 @@ class TitleCameraFit : public engine::Component {
  public:
   float worldBottom = -1;
   float worldTop = 5;
-  float canvasBottom = 500;    // from the bottom of the canvas
-  float canvasTopInset = 400;  // from the top of the canvas
+  float canvasBottom = 500;    // from the bottom of the safe area (the buttons sit inside it)
+  float canvasTopInset = 400;  // from the top of the safe area
   float maxUnitsPerWorldUnit = 120;
 
   void Start() override { Fit(); }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ads/AdmobRewardDirector.h"
+#include "ads/HouseAdServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -31,48 +32,10 @@
 #include "scenes/GameSceneBuilder.h"
 #include "scenes/SceneObjectNames.h"
 #include "scenes/TitleSceneBuilder.h"
-#include "server/ListenAddress.h"
-#include "server/ScoreServer.h"
-#include "server/ServerConfig.h"
-#include "server/SqliteScoreStore.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kKeyText = "f8CFfCcN590BK9YAqy4lrcQ3nf1jmATv1qicWSVF7xTCMfzClCopZExig2jF";
-
-// critter-server with its default house-ad inventory on an ephemeral loopback port.
-class HouseAdServer {
- public:
-  explicit HouseAdServer(const fs::path& dbPath) : store_(dbPath.string()) {
-    critter_server::ServerConfig config;
-    config.scorePayloadKeyText = kKeyText;
-    config.passwordHashIterations = 1000;
-    config.accessLog = false;
-    config.httpThreads = 8;
-    server_ = std::make_unique<critter_server::ScoreServer>(config, store_);
-    port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
-    thread_ = std::thread([this] { server_->Serve(); });
-    httplib::Client probe("127.0.0.1", port_);
-    for (int i = 0; i < 1000; ++i) {
-      if (auto res = probe.Get("/healthz"); res && res->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    throw std::runtime_error("critter-server did not come up");
-  }
-  ~HouseAdServer() {
-    server_->Stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  critter_server::SqliteScoreStore store_;
-  std::unique_ptr<critter_server::ScoreServer> server_;
-  std::thread thread_;
-  int port_ = 0;
-};
 
 class HouseAdsEndToEnd : public ::testing::Test {
  protected:

@@ -1,4 +1,6 @@
 #include "ads/AdsFixture.h"
+#include "ranking/PlayfabLeaderboardManager.h"
+#include "share/KbClipManager.h"
 #include "core/MainSoundScript.h"
 #include "engine/services/AudioSource.h"
 
@@ -225,6 +227,34 @@ TEST_F(InterstitialTest, DroppingAnAnimalHidesBothBanners) {
   generator().DropAnimal();
   EXPECT_FALSE(network.TopBanner()->visible);
   EXPECT_FALSE(network.RectangleBanner()->visible);
+}
+
+// The large clip preview and the leaderboard both cover the end menu: opening either hides both
+// banners, closing it brings back only the rectangle.
+TEST_F(InterstitialTest, ClipPreviewAndLeaderboardHideBothBannersAndBringBackOnlyTheRectangle) {
+  BootTitleWithAds();
+  for (auto& banner : network.banners) ScriptedAdNetwork::FinishBanner(*banner, true);
+  Load("GameScene");
+  auto* clips = ComponentOn<KbClipManager>(SceneObjectNames::KbClipManager);
+  ASSERT_NE(clips, nullptr);
+  const std::vector<std::pair<std::string, std::pair<std::function<void()>, std::function<void()>>>> covers = {
+      {"clip preview", {[clips] { clips->ShowClip(); }, [clips] { clips->CloseClip(); }}},
+      {"leaderboard",
+       {[] { director().ShowLeaderboardButtonPressed(); },
+        [] { director().playfabLeaderboard->CloseButtonPressed(); }}},
+  };
+  for (const auto& [name, openAndClose] : covers) {
+    ads().RequestBanner(true);
+    ads().RequestRectangleBanner(false);
+    ASSERT_TRUE(network.TopBanner()->visible && network.RectangleBanner()->visible) << name;
+    openAndClose.first();
+    EXPECT_FALSE(network.TopBanner()->visible) << name;
+    EXPECT_FALSE(network.RectangleBanner()->visible) << name;
+    Step();
+    openAndClose.second();
+    EXPECT_FALSE(network.TopBanner()->visible) << name;
+    EXPECT_TRUE(network.RectangleBanner()->visible) << name;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/draw/DrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/TextMetrics.h"
+#include "engine/ui/UiDrawBuilder.h"
+#include "engine/ui/UiStyle.h"
+#include "platform/sdl/FontTextMetrics.h"
+#include "platform/sdl/TextRenderer.h"
+#include "title/TitleManager.h"
 
 using namespace engine;
 
@@ -193,4 +204,86 @@ TEST_F(PopUpTest, TappingTheOkButtonOfABuiltAlertPressesOk) {
   engine.Step();
   EXPECT_EQ(pressed, 1);
   EXPECT_FALSE(BackgroundActive());
+}
+
+namespace {
+
+// The message of a shown alert as drawn: its draw command and the rect, in pixels, that the
+// renderer's fonts give its lines (centred in the label, as the alert's label aligns).
+struct DrawnMessage {
+  DrawCommand command;
+  Rect block;
+};
+
+std::optional<DrawnMessage> FindDrawnMessage(const std::string& message) {
+  DrawList list;
+  UiDrawBuilder::Append(list);
+  std::string wanted = message;
+  std::erase(wanted, ' ');
+  for (const DrawCommand& c : list.commands) {
+    std::string drawn = c.text;
+    std::erase(drawn, ' ');
+    std::erase(drawn, '\n');
+    if (c.kind != DrawCommand::Kind::Text || drawn != wanted) continue;
+    platform::TextRenderer fonts(nullptr);
+    platform::TextRenderer::Style style;
+    style.fontSize = c.fontSize;
+    style.bold = c.bold;
+    const Vec2 size = fonts.Measure(c.text, style);
+    return DrawnMessage{c, {c.centre.x - size.x / 2, c.centre.y - size.y / 2, size.x, size.y}};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Measured with the fonts the game draws with: every line of the message stays inside the card,
+// away from its edges, however long the message and whichever the language and the screen.
+TEST(SimpleAlertLayoutTest, TheCardHoldsItsWrappedMessageWithAMargin) {
+  const std::string longJp =
+      "データを保存できません。フォルダ「/home/player/.local/share/critterstack」に書き込めるか、空き容量があるか確かめてください。";
+  const std::string longEn =
+      "Your progress cannot be saved. Check that the folder /home/player/.local/share/critterstack can be written "
+      "and that the disk is not full.";
+  struct Case {
+    const char* device;
+    const char* language;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"ipad", "ja", TitleManager::kUpdateTextJp},  {"desktop", "en", TitleManager::kUpdateTextEn},
+      {"desktop", "ja", TitleManager::kUpdateTextJp}, {"iphone-8", "en", longEn},
+      {"ipad", "ja", longJp},                       {"iphone-x", "ja", longJp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.language + ": " + c.message);
+    Runtime runtime;
+    platform::FontTextMetrics fonts;
+    TextMetrics::SetCurrent(&fonts);
+    Device::Use(*DeviceProfile::ByName(c.device));
+    Device::SetSystemLanguage(c.language);
+    const Device& device = Device::Current();
+    Screen::Set(device.screenWidth(), device.screenHeight(), device.dpi(), device.safeArea());
+    Engine engine;
+    GameObject* canvas = UiFactory::CreateCanvas(engine.scenes().active());
+    KbSimpleAlert* alert = KbPanelFactory::CreateSimpleAlert(canvas);
+    engine.Step();
+    alert->Show(c.message, c.message);
+    engine.RunFor(0.3);
+
+    const std::optional<DrawnMessage> drawn = FindDrawnMessage(c.message);
+    ASSERT_TRUE(drawn.has_value());
+    const KbPopUp* popUp = alert->GetComponent<KbPopUp>();
+    const Rect card = popUp->contents->GetComponent<RectTransform>()->ScreenRect();
+    const Rect ok = popUp->contents->FindChild("OkButton")->GetComponent<RectTransform>()->ScreenRect();
+    const float margin = UiStyle::kSpacing * canvas->GetComponent<Canvas>()->scaleFactor() *
+                         popUp->contents->transform().localScale.x;
+    const Rect& text = drawn->block;
+    EXPECT_GE(text.x, card.x + margin);
+    EXPECT_LE(text.x + text.width, card.x + card.width - margin);
+    EXPECT_LE(text.y + text.height, card.y + card.height - margin);
+    EXPECT_GE(text.y, ok.y + ok.height);  // above the button, not under it
+    EXPECT_GT(std::count(drawn->command.text.begin(), drawn->command.text.end(), '\n'), 0);
+    TextMetrics::SetCurrent(nullptr);
+  }
 }

@@ -11,6 +11,7 @@
 #include "core/SaveFailureNotice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/services/Log.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A store whose data folder has vanished (a read-only or full disk behaves the same to the
-// game): every save fails.
+// game): every save fails. Each test is a run of its own (its runtime).
 class SaveFailureNoticeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,21 +33,17 @@ class SaveFailureNoticeTest : public ::testing::Test {
              ("save-notice-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder);
+    StartRun();
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  // What the app does at the start of a run, here with a folder that cannot be written.
+  void StartRun() {
     SettingsStore::SetInstance(SettingsStore::Open(folder / "data"));
     fs::remove_all(folder / "data");
-    SaveFailureNotice::ResetForNewRun();
     SaveFailureNotice::Install();
     Log::SetSink([this](LogLevel, std::string_view text) { lines.emplace_back(text); });
     Log::SetEnabled(false);  // as the title leaves it
     Screen::Set(1080, 2340, 420, {0, 0, 1080, 2340});
-  }
-  void TearDown() override {
-    SettingsStore::SetSaveFailureListener({});
-    SettingsStore::SetInstance(nullptr);
-    Log::SetEnabled(true);
-    Log::SetSink({});
-    Device::SetSystemLanguage("");
-    fs::remove_all(folder);
   }
   static bool FailASave() {
     SettingsStore::Instance().SetInt("playCount", SettingsStore::Instance().GetInt("playCount") + 1);
@@ -55,6 +52,7 @@ class SaveFailureNoticeTest : public ::testing::Test {
 
   fs::path folder;
   std::vector<std::string> lines;
+  Runtime runtime;
   Engine engine;
 };
 
@@ -63,16 +61,17 @@ class SaveFailureNoticeTest : public ::testing::Test {
 TEST_F(SaveFailureNoticeTest, TheFirstFailedSaveTellsThePlayerOnceInTheirLanguage) {
   for (const char* language : {"en", "ja"}) {
     SCOPED_TRACE(language);
+    Runtime run;  // a new run tells the player again
+    StartRun();
     Device::SetSystemLanguage(language);
-    SaveFailureNotice::ResetForNewRun();
     lines.clear();
-    Engine run;
-    GameObject* canvas = UiFactory::CreateCanvas(run.scenes().active());
-    run.Step();
+    Engine runEngine;
+    GameObject* canvas = UiFactory::CreateCanvas(runEngine.scenes().active());
+    runEngine.Step();
 
     EXPECT_FALSE(FailASave());
     EXPECT_FALSE(FailASave());
-    run.RunFor(0.3);
+    runEngine.RunFor(0.3);
     ASSERT_EQ(lines.size(), 1u);  // silenced log or not, and once
     EXPECT_NE(lines[0].find((folder / "data").string()), std::string::npos) << lines[0];
 

@@ -11,10 +11,10 @@
 #include "engine/services/SettingsStore.h"
 #include "platform/net/CurlHttpClient.h"
 #include "ranking/KbScoreServerManager.h"
-#include "server/ListenAddress.h"
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "support/ServingThread.h"
 
 using namespace score_client_test;
 
@@ -30,26 +30,14 @@ class RealServer {
     config.accessLog = false;
     config.httpThreads = 8;
     server_ = std::make_unique<critter_server::ScoreServer>(config, store_);
-    port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
-    thread_ = std::thread([this] { server_->Serve(); });
-    httplib::Client probe("127.0.0.1", port_);
-    for (int i = 0; i < 1000; ++i) {
-      if (auto res = probe.Get("/healthz"); res && res->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    throw std::runtime_error("critter-server did not come up");
+    serving_ = std::make_unique<ServingThread>(*server_);
   }
-  ~RealServer() {
-    server_->Stop();
-    thread_.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(serving_->port()); }
 
  private:
   critter_server::SqliteScoreStore store_;
   std::unique_ptr<critter_server::ScoreServer> server_;
-  std::thread thread_;
-  int port_ = 0;
+  std::unique_ptr<ServingThread> serving_;
 };
 
 struct Game {

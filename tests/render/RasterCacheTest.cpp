@@ -178,6 +178,7 @@ TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned
     svg.BeginFrame();
     const auto moving = svg.Place("pics/wide.svg", 100, 50, 10.0f + static_cast<float>(frame), false);
     EXPECT_NEAR(moving.turnDegrees, 10.0f + static_cast<float>(frame), 1e-4);
+    EXPECT_TRUE(moving.quickTurn) << "a moving picture is turned the cheap way";
     svg.EndFrame();
   }
   svg.FinishBackgroundWork();
@@ -192,7 +193,42 @@ TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned
   EXPECT_EQ(svg.renderCount(), upright + 1);
   const auto resting = svg.Place("pics/wide.svg", 100, 50, 14, false);
   EXPECT_EQ(resting.turnDegrees, 0);
+  EXPECT_FALSE(resting.quickTurn);
   EXPECT_GT(resting.drawHeight, 50) << "the turned picture's bounding box";
+
+  // Left alone by partial redraws for many frames, the resting picture keeps its turned raster
+  // (a camera move then redraws everything at once); a picture nobody keeps loses it.
+  for (int frame = 0; frame < 10; ++frame) {
+    svg.BeginFrame();
+    svg.Keep("pics/wide.svg", 100, 50, 14, false);
+    svg.EndFrame();
+  }
+  EXPECT_EQ(svg.Place("pics/wide.svg", 100, 50, 14, false).turnDegrees, 0);
+  EXPECT_EQ(svg.renderCount(), upright + 1);
+  for (int frame = 0; frame < 10; ++frame) {
+    svg.BeginFrame();
+    svg.EndFrame();
+  }
+  EXPECT_FLOAT_EQ(svg.Place("pics/wide.svg", 100, 50, 14, false).turnDegrees, 14);
+}
+
+TEST(SvgRasterizerTest, KeepingAStillTurnedPictureHasItRasteredWithoutDrawingIt) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), FolderAssets().string());
+  svg.SetPolicy({.turnByRenderer = false, .inBackground = true});
+  svg.Place("pics/wide.svg", 100, 50, 0, false);
+  svg.FinishBackgroundWork();
+  const uint64_t upright = svg.renderCount();
+  for (int frame = 0; frame < 2; ++frame) {
+    svg.BeginFrame();
+    svg.Keep("pics/wide.svg", 100, 50, -30, true);
+    svg.EndFrame();
+  }
+  svg.FinishBackgroundWork();
+  EXPECT_EQ(svg.renderCount(), upright + 1);
+  const auto ready = svg.Place("pics/wide.svg", 100, 50, -30, true);
+  EXPECT_EQ(ready.turnDegrees, 0);
+  EXPECT_FALSE(ready.flipX) << "mirrored while rastered";
 }
 
 int InkPixels(SDL_Surface* s) {

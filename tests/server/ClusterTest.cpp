@@ -12,10 +12,17 @@
 #include <sstream>
 #include <thread>
 
+#include <httplib.h>
+
+#include <future>
+
 #include "LocalServices.h"
 #include "ServerTestKit.h"
 #include "server/ScoreService.h"
+#include "server/ads/HouseAdSettings.h"
+#include "server/players/PlayerClient.h"
 #include "server/postgres/PostgresScoreStore.h"
+#include "server/postgres/PostgresTitleServiceStore.h"
 
 using namespace server_test;
 
@@ -29,7 +36,7 @@ class Cluster {
     // PostgreSQL runs as its own user and must be able to pass through this folder.
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
     std::ofstream(dir_.path() / "server.json") << "{\"scorePayloadKeyText\":\"" << kKeyText
-                                               << "\",\"passwordHashIterations\":1000,\"accessLog\":false}";
+                                               << "\",\"passwordHashIterations\":1000,\"accessLog\":false,\"maxRequestBodyBytes\":65536}";
     up_ = Script("up") == 0;
     std::ifstream ports(dir_.path() / "cluster" / "ports.env");
     for (std::string line; std::getline(ports, line);) {
@@ -223,4 +230,66 @@ TEST(ClusterTest, LosingRedisOrPostgresAnswers503AndLosesNothingAcknowledged) {
     EXPECT_TRUE(found) << zoid << " " << height;
   }
   ExpectRanksMatchTheDatabase(cluster, {1, 2, 3});
+}
+
+// The player and title services of every instance share PostgreSQL and the boards in Redis: a
+// statistic posted through nginx is on every instance's board at once, a ticket from one
+// instance works on the others, feedback taken by any of them reaches the operator, and a
+// push message queued once answers a poll held by any instance. House ads need no store.
+TEST(ClusterTest, EveryInstanceServesPlayersAndTitleServicesFromTheSharedStores) {
+  Cluster cluster;
+  ASSERT_TRUE(cluster.up()) << cluster.Log();
+  PlayerClient front(cluster.port());
+  std::vector<LoggedIn> players;
+  std::vector<std::pair<std::string, int>> board;
+  for (int p = 1; p <= 4; ++p) {
+    const std::string name = "Player" + std::to_string(p);
+    players.push_back(LogInNew(front, "cluster-custom-id-" + std::to_string(p)));
+    ASSERT_EQ(SetName(front, players.back(), name).status, 200);
+    ASSERT_EQ(PostStats(front, players.back(), {{"TowerHeight_All", 100 * p}}).status, 200);
+    board.insert(board.begin(), {name, 100 * p});
+    for (int instance = 1; instance <= 3; ++instance) {
+      PlayerClient direct(cluster.InstancePort(instance));
+      EXPECT_EQ(NamesAndValues(direct.Get("/leaderboards/TowerHeight_All")), board) << "instance " << instance;
+      const Reply around = direct.Get("/player/leaderboard/around?statistic=TowerHeight_All", players.front().auth);
+      EXPECT_EQ(around.status, 200) << "instance " << instance;
+    }
+  }
+
+  std::string report;
+  for (int i = 0; i < 4000; ++i) report += "あ";
+  httplib::Client web("127.0.0.1", cluster.port());
+  const auto posted = web.Post("/feedback",
+                               "entry.1059256184=" + httplib::detail::encode_query_param(report) +
+                                   "&entry.1326304930=Linux&entry.205201509=1.5&entry.1582749062=desk",
+                               "application/x-www-form-urlencoded");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 200) << posted->body;
+  critter_server::PostgresTitleServiceStore titleStore(critter_server::PgDatabase::Open(cluster.DatabaseUrl(), 1, 1));
+  const auto feedback = titleStore.ListFeedback();
+  ASSERT_EQ(feedback.size(), 1u);
+  EXPECT_EQ(feedback[0].text, report);
+
+  const auto registered = web.Post("/push/register", "{}", "application/json");
+  ASSERT_TRUE(registered);
+  const std::string token = nlohmann::json::parse(registered->body).at("token");
+  auto poll = std::async(std::launch::async, [&cluster, token] {
+    httplib::Client held("127.0.0.1", cluster.InstancePort(2));
+    held.set_read_timeout(30, 0);
+    return held.Get("/push/poll", {{"Authorization", "Push " + token}});
+  });
+  const std::string send = std::string(CRITTER_SERVER_BINARY) + " admin --db '" + cluster.DatabaseUrl() +
+                           "' push send 'A new animal is here' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(send.c_str()), 0);
+  const auto answer = poll.get();
+  ASSERT_TRUE(answer);
+  ASSERT_EQ(answer->status, 200);
+  const auto messages = nlohmann::json::parse(answer->body).at("messages");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].at("text"), "A new animal is here");
+
+  GameClient game(cluster.port());
+  for (const std::string& format : critter_server::HouseAdSettings::Formats()) {
+    EXPECT_EQ(game.Get("/ads/" + format).status, 200) << format;
+  }
 }

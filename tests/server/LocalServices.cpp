@@ -2,6 +2,7 @@
 
 #include "server/postgres/PostgresScoreStore.h"
 #include "server/redis/RedisDailyRanks.h"
+#include "server/redis/RedisLeaderboards.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,6 +14,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -126,6 +129,17 @@ long long LocalPostgres::QueryNumber(const std::string& database, const std::str
   return got && status == 0 ? std::atoll(line.data()) : -1;
 }
 
+std::string LocalPostgres::Dump(const std::string& database) const {
+  const std::string command = (bin_ / "pg_dump").string() + " --data-only '" + Url(database) + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string text;
+  std::array<char, 4096> chunk{};
+  while (const std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe)) text.append(chunk.data(), got);
+  pclose(pipe);
+  return text;
+}
+
 bool LocalRedis::Installed() { return std::filesystem::exists("/usr/bin/redis-server"); }
 
 LocalRedis::LocalRedis() : port_(FreePort()) { Start(); }
@@ -165,7 +179,8 @@ std::string StoreKindName(StoreKind kind) {
   return "Unknown";
 }
 
-StoreSite::StoreSite(StoreKind kind, critter_server::ServerConfig config) : kind_(kind), config_(std::move(config)) {
+StoreSite::StoreSite(StoreKind kind, critter_server::ServerConfig config, critter_server::TitleServiceConfig titleConfig)
+    : kind_(kind), config_(std::move(config)), titleConfig_(std::move(titleConfig)) {
   if (kind_ != StoreKind::Sqlite) {
     postgres_ = std::make_unique<LocalPostgres>();
     databaseUrl_ = postgres_->CreateDatabase();
@@ -176,17 +191,39 @@ StoreSite::StoreSite(StoreKind kind, critter_server::ServerConfig config) : kind
 }
 
 std::unique_ptr<LocalServer> StoreSite::MakeServer() {
-  if (kind_ == StoreKind::Sqlite) return std::make_unique<LocalServer>(sqlitePath(), config_);
+  if (kind_ == StoreKind::Sqlite) return std::make_unique<LocalServer>(sqlitePath(), config_, titleConfig_);
   auto store = std::make_unique<critter_server::PostgresScoreStore>(databaseUrl_, 4, 2);
   LocalServer::RanksFactory ranks;
+  critter_server::PlayerService::BoardsFactory boards;
   if (redis_) {
     const int port = redis_->port();
     const auto bounds = config_.bounds;
     ranks = [port, bounds](critter_server::ScoreStore& s) {
       return std::make_unique<critter_server::RedisDailyRanks>("127.0.0.1", port, s, bounds);
     };
+    boards = [port](critter_server::PlayerStore& players, const critter_server::StatisticCatalog& catalog,
+                    const critter_server::PlayerService::Clock& clock) {
+      return std::make_unique<critter_server::RedisLeaderboards>("127.0.0.1", port, players, catalog, clock);
+    };
   }
-  return std::make_unique<LocalServer>(std::move(store), ranks, config_);
+  return std::make_unique<LocalServer>(std::move(store), ranks, config_, boards, titleConfig_);
+}
+
+std::unique_ptr<critter_server::ScoreStore> StoreSite::OpenStoreAgain() const {
+  if (kind_ == StoreKind::Sqlite) {
+    return std::make_unique<critter_server::SqliteScoreStore>(critter_server::SqliteDatabase::Open(sqlitePath().string(), 1));
+  }
+  return std::make_unique<critter_server::PostgresScoreStore>(databaseUrl_, 1, 1);
+}
+
+std::string StoreSite::StoredBytes() const {
+  if (postgres_) return postgres_->Dump(databaseName_);
+  std::string bytes;
+  for (const char* suffix : {"", "-wal"}) {
+    std::ifstream in(sqlitePath().string() + suffix, std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
 }
 
 LocalServer& StoreSite::Restart() {

@@ -26,6 +26,8 @@ class LocalPostgres {
   std::string Url(const std::string& database) const;
   // Counts rows with psql; -1 when the query fails.
   long long QueryNumber(const std::string& database, const std::string& sql) const;
+  // The database's rows as pg_dump writes them.
+  std::string Dump(const std::string& database) const;
   void Stop();
   void Start();
   int port() const { return port_; }
@@ -69,9 +71,16 @@ std::string StoreKindName(StoreKind kind);
 // A LocalServer on one kind of store, with the database servers that kind needs.
 class StoreSite {
  public:
-  StoreSite(StoreKind kind, critter_server::ServerConfig config = TestConfig());
+  StoreSite(StoreKind kind, critter_server::ServerConfig config = TestConfig(),
+            critter_server::TitleServiceConfig titleConfig = {});
 
   LocalServer& server() { return *server_; }
+  // A connection of its own to the stored data, as another process (the admin command) opens.
+  std::unique_ptr<critter_server::ScoreStore> OpenStoreAgain() const;
+  // The store as critter-server's --db names it.
+  std::string DbArgument() const { return postgres_ ? databaseUrl_ : "sqlite:" + sqlitePath().string(); }
+  // Everything stored, as text or raw file bytes, for checks that a secret is never kept.
+  std::string StoredBytes() const;
   // A new server process on the same stored data (the old one stops first).
   LocalServer& Restart();
   LocalPostgres* postgres() { return postgres_.get(); }
@@ -85,6 +94,7 @@ class StoreSite {
 
   StoreKind kind_;
   critter_server::ServerConfig config_;
+  critter_server::TitleServiceConfig titleConfig_;
   TempDir dir_;
   std::unique_ptr<LocalPostgres> postgres_;
   std::unique_ptr<LocalRedis> redis_;

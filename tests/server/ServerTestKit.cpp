@@ -1,5 +1,7 @@
 #include "ServerTestKit.h"
 
+#include "server/CompanionStores.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -34,35 +36,34 @@ critter_server::ServerConfig TestConfig() {
   return config;
 }
 
-LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::ServerConfig config)
-    : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config)) {}
+LocalServer::LocalServer(const std::filesystem::path& dbPath, critter_server::ServerConfig config,
+                         critter_server::TitleServiceConfig titleConfig)
+    : LocalServer(std::make_unique<critter_server::SqliteScoreStore>(dbPath.string()), nullptr, std::move(config),
+                  nullptr, std::move(titleConfig)) {}
 
 LocalServer::LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-                         critter_server::ServerConfig config)
+                         critter_server::ServerConfig config,
+                         const critter_server::PlayerService::BoardsFactory& boards,
+                         critter_server::TitleServiceConfig titleConfig)
     : now_(std::make_shared<std::atomic<std::int64_t>>(kNoon)), store_(std::move(store)) {
   if (ranks) ranks_ = ranks(*store_);
   auto now = now_;
   const auto clock = [now] { return now->load(); };
   server_ = std::make_unique<critter_server::ScoreServer>(config, *store_, clock, std::nullopt, ranks_.get());
-  if (auto* sqlite = dynamic_cast<critter_server::SqliteScoreStore*>(store_.get())) {
-    playerStore_ = std::make_unique<critter_server::SqlitePlayerStore>(sqlite->Database());
-    players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock);
-    critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
-  }
-  port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
-  thread_ = std::thread([this] { server_->Serve(); });
-  httplib::Client probe("127.0.0.1", port_);
-  for (int i = 0; i < 500; ++i) {
-    if (auto res = probe.Get("/healthz"); res && res->status == 200) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  throw std::runtime_error("server did not come up");
+  playerStore_ = critter_server::CompanionStores::PlayersBeside(*store_);
+  players_ = std::make_unique<critter_server::PlayerService>(config, *playerStore_, *store_, clock, boards);
+  critter_server::PlayerRoutes::Register(server_->Routes(), *players_);
+  titleServices_ = std::make_unique<critter_server::TitleServices>(
+      titleConfig, critter_server::CompanionStores::TitleServicesBeside(*store_), clock);
+  titleServices_->Install(server_->Routes());
+  serving_ = std::make_unique<ServingThread>(*server_);
 }
 
 LocalServer::~LocalServer() {
-  server_->Stop();
-  thread_.join();
+  titleServices_->Stop();
+  serving_.reset();
   server_.reset();
+  titleServices_.reset();
   players_.reset();
   playerStore_.reset();
   ranks_.reset();

@@ -18,7 +18,9 @@
 #include "server/SqliteScoreStore.h"
 #include "server/players/PlayerRoutes.h"
 #include "server/players/PlayerService.h"
-#include "server/players/SqlitePlayerStore.h"
+#include "server/players/PlayerStore.h"
+#include "server/titleservices/TitleServices.h"
+#include "support/ServingThread.h"
 
 // Helpers shared by the server tests: temporary folders, servers on 127.0.0.1 (in this
 // process or as a real critter-server child), and a client that sends exactly the bytes the
@@ -41,33 +43,37 @@ class TempDir {
 critter_server::ServerConfig TestConfig();
 
 // A ScoreServer on an ephemeral loopback port with a SQLite file (or the given store and
-// shared ranks) and a settable clock.
+// shared ranks) and a settable clock, with the player and title services beside it in the
+// same database, as critter-server assembles them.
 class LocalServer {
  public:
   using RanksFactory = std::function<std::unique_ptr<critter_server::DailyRanks>(critter_server::ScoreStore&)>;
 
   explicit LocalServer(const std::filesystem::path& dbPath,
-                       critter_server::ServerConfig config = TestConfig());
+                       critter_server::ServerConfig config = TestConfig(),
+                       critter_server::TitleServiceConfig titleConfig = {});
   LocalServer(std::unique_ptr<critter_server::ScoreStore> store, const RanksFactory& ranks,
-              critter_server::ServerConfig config = TestConfig());
+              critter_server::ServerConfig config = TestConfig(),
+              const critter_server::PlayerService::BoardsFactory& boards = nullptr,
+              critter_server::TitleServiceConfig titleConfig = {});
   ~LocalServer();
 
-  int port() const { return port_; }
+  int port() const { return serving_->port(); }
   critter_server::ScoreStore& store() { return *store_; }
-  // The player service runs beside a SQLite store only.
-  critter_server::SqlitePlayerStore& playerStore() { return *playerStore_; }
+  critter_server::PlayerStore& playerStore() { return *playerStore_; }
   critter_server::PlayerService& players() { return *players_; }
+  critter_server::TitleServices& titleServices() { return *titleServices_; }
   void SetTime(std::int64_t unixSeconds) { now_->store(unixSeconds); }
 
  private:
   std::shared_ptr<std::atomic<std::int64_t>> now_;
   std::unique_ptr<critter_server::ScoreStore> store_;
   std::unique_ptr<critter_server::DailyRanks> ranks_;
-  std::unique_ptr<critter_server::SqlitePlayerStore> playerStore_;
+  std::unique_ptr<critter_server::PlayerStore> playerStore_;
   std::unique_ptr<critter_server::PlayerService> players_;
+  std::unique_ptr<critter_server::TitleServices> titleServices_;
   std::unique_ptr<critter_server::ScoreServer> server_;
-  std::thread thread_;
-  int port_ = 0;
+  std::unique_ptr<ServingThread> serving_;
 };
 
 // A real critter-server process. The port is read from its "listening on" line.

@@ -7,15 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "server/SqliteDatabase.h"
+#include "LocalServices.h"
+#include "server/CompanionStores.h"
 #include "server/titleservices/TitleServiceStore.h"
 #include "server/titleservices/TitleServicesAdmin.h"
 #include "server/titleservices/Utf8Text.h"
-#include "support/TitleServicesServer.h"
 
 using critter_server::TitleServiceConfig;
 using critter_server::TitleServiceStore;
 using critter_server::TitleServicesAdmin;
+using namespace server_test;
 
 namespace {
 
@@ -27,24 +28,41 @@ std::string Form(const std::string& text, const std::string& os = "Debian GNU/Li
          "&entry.1582749062=" + httplib::detail::encode_query_param(device);
 }
 
-class TitleServicesRoutesTest : public ::testing::Test {
+// Every route test runs against each store the title services can use.
+class TitleServicesRoutesTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void Boot(TitleServiceConfig config = {}) {
-    server_ = std::make_unique<TitleServicesServer>(config);
-    server_->Start();
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    critter_server::ServerConfig server = TestConfig();
+    // A long Japanese report is several times its length once percent-encoded.
+    server.maxRequestBodyBytes = 65536;
+    site_ = std::make_unique<StoreSite>(GetParam(), server, config);
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", site_->server().port());
     client_->set_read_timeout(30, 0);
   }
   httplib::Result PostForm(const std::string& body) {
     return client_->Post("/feedback", body, "application/x-www-form-urlencoded");
   }
-  std::size_t StoredFeedback() { return server_->services().store().ListFeedback().size(); }
+  critter_server::TitleServices& services() { return site_->server().titleServices(); }
+  std::size_t StoredFeedback() { return services().store().ListFeedback().size(); }
 
-  std::unique_ptr<TitleServicesServer> server_;
+  // The store as the operator's command opens it: a connection of its own.
+  struct SeparateStore {
+    std::unique_ptr<critter_server::ScoreStore> scores;
+    std::unique_ptr<TitleServiceStore> store;
+    TitleServiceStore* operator->() { return store.get(); }
+    TitleServiceStore& operator*() { return *store; }
+  };
+  SeparateStore OpenSeparately() {
+    SeparateStore separate{site_->OpenStoreAgain(), nullptr};
+    separate.store = critter_server::CompanionStores::TitleServicesBeside(*separate.scores);
+    return separate;
+  }
+
+  std::unique_ptr<StoreSite> site_;
   std::unique_ptr<httplib::Client> client_;
 };
 
-TEST_F(TitleServicesRoutesTest, VersionFileIsServedAsConfiguredAndNeverCached) {
+TEST_P(TitleServicesRoutesTest, VersionFileIsServedAsConfiguredAndNeverCached) {
   TitleServiceConfig config;
   config.versionFileJson = R"({"latest_v_android":1.6,"require_v_android":1.5})";
   Boot(config);
@@ -57,25 +75,25 @@ TEST_F(TitleServicesRoutesTest, VersionFileIsServedAsConfiguredAndNeverCached) {
   EXPECT_EQ(res->get_header_value("Pragma"), "no-cache");
 }
 
-TEST_F(TitleServicesRoutesTest, VersionFileIsMissingUntilConfigured) {
+TEST_P(TitleServicesRoutesTest, VersionFileIsMissingUntilConfigured) {
   Boot();
   auto res = client_->Get("/config/version.json");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 404);
 }
 
-TEST_F(TitleServicesRoutesTest, ConfigurationRefusesAVersionFileThatIsNotAnObject) {
+TEST(TitleServiceConfigTest, RefusesAVersionFileThatIsNotAnObject) {
   EXPECT_THROW(TitleServiceConfig::Parse(R"({"versionFile": "1.5"})", "test"), critter_server::ConfigError);
   EXPECT_THROW(TitleServiceConfig::Parse(R"({"pushPollSeconds": 0})", "test"), critter_server::ConfigError);
   EXPECT_EQ(TitleServiceConfig::Parse(R"({"other": 1})", "test").versionFileJson, "");
 }
 
-TEST_F(TitleServicesRoutesTest, FeedbackIsStoredWithItsFieldsTimeAndSender) {
+TEST_P(TitleServicesRoutesTest, FeedbackIsStoredWithItsFieldsTimeAndSender) {
   Boot();
   auto res = PostForm(Form("ボタンが押しにくいです\n二行目"));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  const auto stored = server_->services().store().ListFeedback();
+  const auto stored = services().store().ListFeedback();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].text, "ボタンが押しにくいです\n二行目");
   EXPECT_EQ(stored[0].os, "Debian GNU/Linux 12, Linux 6.1");
@@ -85,11 +103,10 @@ TEST_F(TitleServicesRoutesTest, FeedbackIsStoredWithItsFieldsTimeAndSender) {
   EXPECT_GT(stored[0].receivedAt, 0);
 
   // An acknowledged report is on disk: a fresh connection to the file sees it.
-  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
-  EXPECT_EQ(reader.ListFeedback().size(), 1u);
+  EXPECT_EQ(OpenSeparately()->ListFeedback().size(), 1u);
 }
 
-TEST_F(TitleServicesRoutesTest, MalformedFeedbackIsRefusedAndNothingIsStored) {
+TEST_P(TitleServicesRoutesTest, MalformedFeedbackIsRefusedAndNothingIsStored) {
   Boot();
   const std::string longest(4000, 'a');
   const struct {
@@ -125,7 +142,7 @@ TEST_F(TitleServicesRoutesTest, MalformedFeedbackIsRefusedAndNothingIsStored) {
   EXPECT_EQ(res->status, 200);
 }
 
-TEST_F(TitleServicesRoutesTest, TooManyReportsFromOneAddressAreRefusedWith429) {
+TEST_P(TitleServicesRoutesTest, TooManyReportsFromOneAddressAreRefusedWith429) {
   TitleServiceConfig config;
   config.feedbackPostsPerWindow = 3;
   Boot(config);
@@ -141,13 +158,13 @@ TEST_F(TitleServicesRoutesTest, TooManyReportsFromOneAddressAreRefusedWith429) {
   EXPECT_EQ(StoredFeedback(), 3u);
 }
 
-TEST_F(TitleServicesRoutesTest, AdminListsFeedbackOneJsonObjectALine) {
+TEST_P(TitleServicesRoutesTest, AdminListsFeedbackOneJsonObjectALine) {
   Boot();
   ASSERT_TRUE(PostForm(Form("first")));
   ASSERT_TRUE(PostForm(Form("second \"quoted\"\nline")));
-  TitleServiceStore store(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  SeparateStore store = OpenSeparately();
   std::ostringstream out, err;
-  EXPECT_EQ(TitleServicesAdmin::Run(store, {"feedback", "list"}, out, err), 0);
+  EXPECT_EQ(TitleServicesAdmin::Run(*store, {"feedback", "list"}, out, err), 0);
   std::istringstream lines(out.str());
   std::string line;
   std::vector<nlohmann::json> rows;
@@ -157,8 +174,8 @@ TEST_F(TitleServicesRoutesTest, AdminListsFeedbackOneJsonObjectALine) {
   EXPECT_EQ(rows[1]["text"], "second \"quoted\"\nline");
   EXPECT_EQ(rows[1]["version"], "1.5");
 
-  EXPECT_EQ(TitleServicesAdmin::Run(store, {"feedback"}, out, err), 2);
-  EXPECT_EQ(TitleServicesAdmin::Run(store, {"push", "send", ""}, out, err), 2);
+  EXPECT_EQ(TitleServicesAdmin::Run(*store, {"feedback"}, out, err), 2);
+  EXPECT_EQ(TitleServicesAdmin::Run(*store, {"push", "send", ""}, out, err), 2);
 }
 
 std::string Register(httplib::Client& client) {
@@ -167,23 +184,23 @@ std::string Register(httplib::Client& client) {
   return nlohmann::json::parse(res->body)["token"].get<std::string>();
 }
 
-TEST_F(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
+TEST_P(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
   Boot();
   const std::string token = Register(*client_);
   ASSERT_EQ(token.size(), 64u);
 
   auto poll = std::async(std::launch::async, [&] {
-    httplib::Client other("127.0.0.1", server_->port());
+    httplib::Client other("127.0.0.1", site_->server().port());
     other.set_read_timeout(30, 0);
     return other.Get("/push/poll", {{"Authorization", "Push " + token}});
   });
   // The poll is held open until something is queued.
-  while (server_->services().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (services().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
-  // The operator's command runs as another process would: its own connection to the file.
-  TitleServiceStore admin(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  // The operator's command runs as another process would: its own connection to the store.
+  SeparateStore admin = OpenSeparately();
   std::ostringstream out, err;
-  ASSERT_EQ(TitleServicesAdmin::Run(admin, {"push", "send", "新しい動物が来ました!"}, out, err), 0);
+  ASSERT_EQ(TitleServicesAdmin::Run(*admin, {"push", "send", "新しい動物が来ました!"}, out, err), 0);
   EXPECT_NE(out.str().find("for 1 installs"), std::string::npos);
 
   auto res = poll.get();
@@ -196,7 +213,7 @@ TEST_F(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
 
   // Naming the message as seen means it is not delivered again.
   const auto cursor = answer["cursor"].get<std::int64_t>();
-  server_->services().store().QueueMessage("Critter Stack", "later", 3);
+  services().store().QueueMessage("Critter Stack", "later", 3);
   auto again = client_->Get("/push/poll?after=" + std::to_string(cursor), {{"Authorization", "Push " + token}});
   ASSERT_TRUE(again);
   const auto next = nlohmann::json::parse(again->body)["messages"];
@@ -204,7 +221,7 @@ TEST_F(TitleServicesRoutesTest, APollWaitsForAMessageQueuedByTheAdminCommand) {
   EXPECT_EQ(next[0]["text"], "later");
 }
 
-TEST_F(TitleServicesRoutesTest, AnUnansweredPollEndsEmptyAfterItsTime) {
+TEST_P(TitleServicesRoutesTest, AnUnansweredPollEndsEmptyAfterItsTime) {
   TitleServiceConfig config;
   config.pushPollSeconds = 1;
   Boot(config);
@@ -215,7 +232,7 @@ TEST_F(TitleServicesRoutesTest, AnUnansweredPollEndsEmptyAfterItsTime) {
   EXPECT_EQ(nlohmann::json::parse(res->body)["messages"].size(), 0u);
 }
 
-TEST_F(TitleServicesRoutesTest, PollsNeedAKnownTokenAndAWholeCursor) {
+TEST_P(TitleServicesRoutesTest, PollsNeedAKnownTokenAndAWholeCursor) {
   Boot();
   const std::vector<std::string> refused = {"", "Push abc", "Push " + std::string(64, 'f'),
                                             "Token " + Register(*client_)};
@@ -232,9 +249,9 @@ TEST_F(TitleServicesRoutesTest, PollsNeedAKnownTokenAndAWholeCursor) {
   }
 }
 
-TEST_F(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered) {
+TEST_P(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered) {
   Boot();
-  TitleServiceStore& store = server_->services().store();
+  TitleServiceStore& store = services().store();
   store.QueueMessage("Critter Stack", "before", 1);
   const std::string token = Register(*client_);
   store.QueueMessage("Critter Stack", "after", 2);
@@ -244,9 +261,39 @@ TEST_F(TitleServicesRoutesTest, InstallsGetOnlyMessagesQueuedAfterTheyRegistered
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]["text"], "after");
   // Only the hash of the token is kept.
-  TitleServiceStore reader(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
-  EXPECT_FALSE(reader.FindInstall(critter_server::TokenHash{}).has_value());
+  EXPECT_FALSE(OpenSeparately()->FindInstall(critter_server::TokenHash{}).has_value());
 }
+
+// The shared database restarting while polls are held: the polls wait it out (the server
+// stays up) and are answered once a message can be read again.
+TEST(TitleServicesOnPostgres, HeldPollsOutliveARestartOfTheDatabase) {
+  StoreSite site(StoreKind::Postgres);
+  httplib::Client client("127.0.0.1", site.server().port());
+  const std::string token = Register(client);
+  auto poll = std::async(std::launch::async, [&] {
+    httplib::Client held("127.0.0.1", site.server().port());
+    held.set_read_timeout(30, 0);
+    return held.Get("/push/poll", {{"Authorization", "Push " + token}});
+  });
+  while (site.server().titleServices().push().waiting() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  site.postgres()->Stop();
+  // The watcher looks for messages on its own timer; let it find the database away a few times.
+  std::this_thread::sleep_for(critter_server::PushService::kWatchInterval * 4);
+  site.postgres()->Start();
+  auto scores = site.OpenStoreAgain();
+  critter_server::CompanionStores::TitleServicesBeside(*scores)->QueueMessage("Critter Stack", "back again", 1);
+
+  const auto res = poll.get();
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  const auto messages = nlohmann::json::parse(res->body)["messages"];
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["text"], "back again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TitleServicesRoutesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
 
 }  // namespace
 

@@ -308,6 +308,54 @@ TEST_F(SettingsStoreTest, AFailedSaveKeepsTheChangesPending) {
   EXPECT_EQ(SettingsStore::Open(gone)->GetInt("k"), 1);
 }
 
+// The interstitial's key is saved off the game thread: each write lands in order, the newest
+// values win, and a synchronous save never lands before one asked for earlier.
+TEST_F(SettingsStoreTest, BackgroundSavesLandInOrderAndSaveWaitsForThem) {
+  auto store = Reopen();
+  for (int i = 1; i <= 50; ++i) {
+    store->SetInt("playing", i % 2);
+    store->SetInt("step", i);
+    store->SaveInBackground();
+  }
+  EXPECT_FALSE(store->Dirty());
+  store->WaitForBackgroundSaves();
+  EXPECT_EQ(Reopen()->GetInt("step"), 50);
+
+  store->SetInt("step", 51);
+  store->SaveInBackground();
+  store->SetString("name", "after");
+  EXPECT_TRUE(store->Save());
+  auto reread = Reopen();
+  EXPECT_EQ(reread->GetInt("step"), 51);
+  EXPECT_EQ(reread->GetString("name"), "after");
+  EXPECT_EQ(FilesIn(folder.path()), std::vector<fs::path>{SettingsStore::kFileName}) << "no temporary file left";
+}
+
+TEST_F(SettingsStoreTest, AFailedBackgroundSaveIsReportedAndKeepsTheChangesPending) {
+  services_test::LogCapture log;
+  std::vector<fs::path> told;
+  SettingsStore::SetSaveFailureListener([&](const fs::path& where) { told.push_back(where); });
+  fs::path gone = folder.path() / "gone";
+  auto store = SettingsStore::Open(gone);
+  fs::remove_all(gone);
+  store->SetInt("k", 1);
+  store->SaveInBackground();
+  EXPECT_TRUE(told.empty()) << "the game thread hears of it when it polls";
+  store->WaitForBackgroundSaves();
+  store->PollBackgroundSaves();
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(store->Dirty());
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1u);
+  store->PollBackgroundSaves();
+  EXPECT_EQ(told.size(), 1u) << "told once";
+
+  fs::create_directory(gone);
+  store->SaveInBackground();
+  store.reset();  // the store waits for its writer before it goes
+  EXPECT_EQ(SettingsStore::Open(gone)->GetInt("k"), 1);
+  SettingsStore::SetSaveFailureListener({});
+}
+
 TEST_F(SettingsStoreTest, AllAsJsonListsEveryValueWithItsType) {
   SettingsStore store;
   store.SetInt("playCount", 3);

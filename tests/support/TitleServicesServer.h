@@ -2,23 +2,22 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
-#include "server/ListenAddress.h"
 #include "server/ScoreServer.h"
 #include "server/ServerConfig.h"
 #include "server/SqliteScoreStore.h"
+#include "server/titleservices/SqliteTitleServiceStore.h"
 #include "server/titleservices/TitleServiceConfig.h"
 #include "server/titleservices/TitleServices.h"
+#include "support/ServingThread.h"
 
 // critter-server's own classes with the title services, on an ephemeral loopback port and a
 // SQLite file in a temporary folder. Tests may add routes of their own before Start(), for
@@ -39,7 +38,8 @@ class TitleServicesServer {
     server.maxRequestBodyBytes = 65536;
     store_ = std::make_unique<critter_server::SqliteScoreStore>(dbPath());
     server_ = std::make_unique<critter_server::ScoreServer>(server, *store_);
-    services_ = std::make_unique<critter_server::TitleServices>(config, store_->Database());
+    services_ = std::make_unique<critter_server::TitleServices>(
+        config, std::make_unique<critter_server::SqliteTitleServiceStore>(store_->Database()));
     services_->Install(server_->Routes());
   }
   ~TitleServicesServer() {
@@ -55,32 +55,21 @@ class TitleServicesServer {
   critter_server::TitleServices& services() { return *services_; }
   std::string dbPath() const { return (dir_ / "critter.db").string(); }
 
-  void Start() {
-    port_ = server_->Bind(*critter_server::ListenAddress::Parse("127.0.0.1:0"));
-    thread_ = std::thread([this] { server_->Serve(); });
-    httplib::Client probe("127.0.0.1", port_);
-    for (int i = 0; i < 1000; ++i) {
-      if (auto res = probe.Get("/healthz"); res && res->status == 200) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    throw std::runtime_error("critter-server did not come up");
-  }
+  void Start() { serving_ = std::make_unique<ServingThread>(*server_); }
   void Stop() {
-    if (!thread_.joinable()) return;
+    if (!serving_) return;
     services_->Stop();
-    server_->Stop();
-    thread_.join();
+    serving_.reset();
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  int port() const { return port_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+  int port() const { return serving_->port(); }
 
  private:
   std::filesystem::path dir_;
   std::unique_ptr<critter_server::SqliteScoreStore> store_;
   std::unique_ptr<critter_server::ScoreServer> server_;
   std::unique_ptr<critter_server::TitleServices> services_;
-  std::thread thread_;
-  int port_ = 0;
+  std::unique_ptr<ServingThread> serving_;
 };
 
 // What a test route saw, for checks of the exact bytes the game sends.

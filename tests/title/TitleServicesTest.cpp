@@ -24,6 +24,7 @@
 #include "platform/services/CritterPushClient.h"
 #include "platform/services/SimulatedTrackingPrompt.h"
 #include "server/SqliteDatabase.h"
+#include "server/titleservices/SqliteTitleServiceStore.h"
 #include "server/titleservices/TitleServicesAdmin.h"
 #include "support/TitleServicesServer.h"
 #include "title/ATTDialogManager.h"
@@ -523,7 +524,7 @@ TEST_F(PushClientTest, AMessageSentByTheOperatorArrivesAndIsShown) {
 
   ASSERT_TRUE(Pump([&] { return !ReadSetting(SettingsKeys::FirebaseToken).empty(); }));
   ASSERT_TRUE(Pump([&] { return server_->services().push().waiting() == 1; }));
-  critter_server::TitleServiceStore admin(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
+  critter_server::SqliteTitleServiceStore admin(critter_server::SqliteDatabase::Open(server_->dbPath(), 1));
   std::ostringstream out, err;
   ASSERT_EQ(critter_server::TitleServicesAdmin::Run(admin, {"push", "send", "Double exchanges this weekend!"}, out,
                                                     err),

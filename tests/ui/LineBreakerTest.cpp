@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Screen.h"
+#include "engine/draw/DrawList.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/TextMetrics.h"
+#include "engine/ui/UiDrawBuilder.h"
+#include "engine/ui/UiFactory.h"
 #include "engine/ui/Utf8.h"
 
 using engine::LineBreaker;
@@ -59,5 +70,42 @@ TEST(LineBreakerTest, NoLineIsWiderThanTheWidthUnlessOneCharacterIs) {
     std::erase(spaceless, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, spaceless);
+  }
+}
+
+namespace {
+
+std::string DrawnText() {
+  engine::DrawList list;
+  engine::UiDrawBuilder::Append(list);
+  for (const engine::DrawCommand& c : list.commands) {
+    if (c.kind == engine::DrawCommand::Kind::Text) return c.text;
+  }
+  return {};
+}
+
+}  // namespace
+
+// A label breaks its own lines (the renderer only draws them) and a message being typed out keeps
+// the breaks of the whole message, so no word jumps to the next line as it grows.
+TEST(LineBreakerTest, AWrappedLabelDrawsItsLinesAndATypedMessageNeverReflows) {
+  engine::Runtime runtime;
+  engine::Screen::Set(750, 1334, 326, {0, 0, 750, 1334});  // one canvas unit per pixel
+  engine::Engine engine;
+  engine::GameObject* canvas = engine::UiFactory::CreateCanvas(engine.scenes().active());
+  const std::string message = "Watching the video ad will give you five more changes for each of your next games.";
+  engine::Text* label = engine::UiFactory::CreateText(canvas, "Label", message, {{0.5f, 0.5f}, {}, {300, 400}}, 30);
+  label->wordWrap = true;
+
+  const std::string whole = DrawnText();
+  ASSERT_GT(std::count(whole.begin(), whole.end(), '\n'), 1) << whole;
+  EXPECT_EQ(whole, engine::TextLayout::Join(label->shownLines()));
+  for (const std::string& line : label->shownLines()) {
+    EXPECT_LE(engine::TextMetrics::Current().LineWidth(line, 30, false), 300) << line;
+  }
+  for (int shown = 1; shown <= static_cast<int>(message.size()); ++shown) {
+    label->maxVisibleCharacters = shown;
+    const std::string typed = DrawnText();
+    EXPECT_EQ(whole.compare(0, typed.size(), typed), 0) << shown << ": " << typed;
   }
 }

@@ -58,6 +58,34 @@ TEST_F(UiTest, DrawsInHierarchyOrderWithScaleAndAlpha) {
   EXPECT_EQ(Draw().commands.size(), 1u);
 }
 
+// An opaque page over the whole screen (a full-screen ad) becomes the frame's background; what it
+// covers is not drawn. A page with a hole in it (translucent, rounded, smaller) hides nothing.
+TEST_F(UiTest, WhatAnOpaqueFullScreenPageCoversIsLeftOut) {
+  UiFactory::CreateImage(canvas, "Game", {{0.5f, 0.5f}, {}, {400, 200}}, {1, 0, 0, 1});
+  GameObject* over = UiFactory::CreateCanvas(scene(), "Over", 5);
+  Image* page = UiFactory::CreateStretched(over, "Page")->gameObject().AddComponent<Image>();
+  page->color = {0.2f, 0.3f, 0.4f, 1};
+  UiFactory::CreateText(&page->gameObject(), "Title", "Ad", {{0.5f, 0.5f}, {}, {300, 80}}, 40);
+  DrawList list;
+  list.width = 1080;
+  list.height = 2340;
+  UiDrawBuilder::Append(list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_EQ(list.commands[0].text, "Ad");
+  EXPECT_EQ(list.clearColor, page->color);
+
+  const Color translucent{0.2f, 0.3f, 0.4f, 0.9f};
+  for (const auto& [color, radius] : {std::pair{translucent, 0.0f}, std::pair{page->color, 10.0f}}) {
+    page->color = color;
+    page->cornerRadius = radius;
+    DrawList seen;
+    seen.width = 1080;
+    seen.height = 2340;
+    UiDrawBuilder::Append(seen);
+    EXPECT_EQ(seen.commands.size(), 3u) << "alpha " << color.a << ", radius " << radius;
+  }
+}
+
 TEST_F(UiTest, ScrollViewClipsItsContent) {
   ScrollView* view = UiFactory::CreateScrollView(canvas, "List", {{0.5f, 0.5f}, {}, {600, 300}});
   UiFactory::CreateImage(&view->content->gameObject(), "Row", {{0.5f, 1}, {}, {0, 100}});

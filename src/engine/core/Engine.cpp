@@ -6,6 +6,7 @@
 #include "engine/device/Input.h"
 #include "engine/time/MainThreadQueue.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/SettingsStore.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenManager.h"
 
@@ -46,6 +47,7 @@ void Engine::Step() {
 
   Input::BeginFrame();
   MainThreadQueue::Instance().Drain();
+  SettingsStore::Instance().PollBackgroundSaves();
 
   Scene& active = scenes_.active();
   Scene& persistent = scenes_.persistent();

@@ -44,6 +44,7 @@ class Device {
   int screenHeight() const { return profile_.screenHeight; }
   const Rect& safeArea() const { return profile_.safeArea; }
   float dpi() const { return profile_.dpi; }
+  float pointScale() const { return profile_.pointScale > 0 ? profile_.pointScale : profile_.dpi / 160.0f; }
   const std::string& profileName() const { return profile_.name; }
   static std::string_view appVersion();
   // Reports another app version (tests of update rules); empty returns to the build's own.

@@ -23,6 +23,10 @@ class DeviceProfile {
   int screenHeight = 0;
   Rect safeArea;        // pixels, origin at the bottom-left corner of the screen
   float dpi = 0;
+  // Screen pixels per unit of the platform's own layout (an iPhone's point, an Android dp), which
+  // ad networks place banners in. 0 = dpi / 160, the Android rule. An iPhone's is its native
+  // screen scale: 3 on most, 2 on the wider-pixel models, 1080 / 375 = 2.88 on the mini.
+  float pointScale = 0;
   std::string language; // empty: taken from the environment
 
   // nullptr for an unknown name.

@@ -36,18 +36,13 @@ struct DrawCommand {
   float cornerRadius = 0;         // pixels, for Rect
   std::string asset;              // Picture: path relative to assets/
   std::shared_ptr<const RasterImage> raster;  // Raster
-  // Text
+  // Text: its lines as they show, already broken to fit the label ("\n" between lines).
   std::string text;
   float fontSize = 0;             // pixels
   TextAlign align = TextAlign::MiddleCenter;
   Color outlineColor = Color::Clear();
   float outlineWidth = 0;         // pixels; 0 = no outline
   bool bold = false;
-  // Text: lines longer than this many pixels break between words (0 = no wrapping). The breaks
-  // are those of `layoutText` when set (the whole message of a text that is typed out, so a word
-  // never jumps to the next line while it grows), else of `text`.
-  float wrapWidth = 0;
-  std::string layoutText;
   // Clip rectangle in pixels (scroll views); width 0 = no clip.
   Rect clip{};
 

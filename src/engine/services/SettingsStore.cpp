@@ -7,11 +7,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -84,16 +88,20 @@ std::string UtcStamp() {
   return buffer;
 }
 
-SettingsStore::SaveFailureListener& SaveFailureSlot() {
-  static SettingsStore::SaveFailureListener listener;
-  return listener;
-}
+// Part of the run, like the store itself: a test's listener goes with its runtime.
+struct SaveFailureSlotState {
+  SettingsStore::SaveFailureListener listener;
+};
+
+SettingsStore::SaveFailureListener& SaveFailureSlot() { return Runtime::Current().Part<SaveFailureSlotState>().listener; }
 
 }  // namespace
 
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(std::filesystem::path filePath) : filePath_(std::move(filePath)) { Load(); }
+
+SettingsStore::~SettingsStore() = default;
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& dataDir) {
   std::error_code ec;
@@ -353,22 +361,23 @@ void SettingsStore::RemoveStaleTemporaries() const {
   }
 }
 
-bool SettingsStore::WriteAtomically(const std::string& contents) const {
+SettingsStore::WriteOutcome SettingsStore::WriteAtomically(const std::string& contents) const {
+  WriteOutcome outcome;
   std::string temporary = filePath_.string() + ".tmp-XXXXXX";
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
-    Log::Error("Settings could not be saved: temporary file in " + filePath_.parent_path().string() +
-               " failed (" + ErrnoText() + ")");
-    return false;
+    outcome.error = "Settings could not be saved: temporary file in " + filePath_.parent_path().string() +
+                    " failed (" + ErrnoText() + ")";
+    return outcome;
   }
   auto fail = [&](const std::string& step) {
     std::string error = ErrnoText();
     if (fd >= 0) ::close(fd);
     ::unlink(name.data());
-    Log::Error("Settings could not be saved to " + filePath_.string() + ": " + step + " failed (" + error + ")");
-    return false;
+    outcome.error = "Settings could not be saved to " + filePath_.string() + ": " + step + " failed (" + error + ")";
+    return outcome;
   };
   if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return fail("chmod");
   size_t written = 0;
@@ -390,15 +399,84 @@ bool SettingsStore::WriteAtomically(const std::string& contents) const {
   std::string dir = filePath_.parent_path().empty() ? "." : filePath_.parent_path().string();
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0 || ::fsync(dirFd) != 0) {
-    Log::Warning("Settings folder " + dir + " could not be synced (" + ErrnoText() + ")");
+    outcome.warning = "Settings folder " + dir + " could not be synced (" + ErrnoText() + ")";
   }
   if (dirFd >= 0) ::close(dirFd);
-  return true;
+  return outcome;
 }
+
+bool SettingsStore::Reported(const WriteOutcome& outcome) const {
+  if (!outcome.warning.empty()) Log::Warning(outcome.warning);
+  if (outcome.error.empty()) return true;
+  Log::Error(outcome.error);
+  return false;
+}
+
+// One thread per store that writes snapshots of the values in the order they were taken. Only
+// the newest waiting snapshot is kept: it holds every change of the ones before it.
+class SettingsStore::BackgroundWriter {
+ public:
+  explicit BackgroundWriter(const SettingsStore& store) : store_(store), thread_([this] { Run(); }) {}
+  ~BackgroundWriter() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();  // the loop writes what is still waiting before it ends
+  }
+
+  void Enqueue(std::string contents) {
+    {
+      std::lock_guard lock(mutex_);
+      waiting_ = std::move(contents);
+    }
+    wake_.notify_all();
+  }
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !waiting_ && !writing_; });
+  }
+  std::vector<WriteOutcome> TakeOutcomes() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(outcomes_, {});
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || waiting_; });
+      if (!waiting_) return;
+      std::string contents = std::move(*waiting_);
+      waiting_.reset();
+      writing_ = true;
+      lock.unlock();
+      WriteOutcome outcome = store_.WriteAtomically(contents);
+      lock.lock();
+      writing_ = false;
+      if (!outcome.error.empty() || !outcome.warning.empty()) outcomes_.push_back(std::move(outcome));
+      idle_.notify_all();
+    }
+  }
+
+  const SettingsStore& store_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::optional<std::string> waiting_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::vector<WriteOutcome> outcomes_;
+  std::thread thread_;  // last: starts once everything above exists
+};
 
 void SettingsStore::SetSaveFailureListener(SaveFailureListener listener) { SaveFailureSlot() = std::move(listener); }
 
 bool SettingsStore::Save() {
+  // A background write still running must not land after this one.
+  WaitForBackgroundSaves();
+  PollBackgroundSaves();
   if (!dirty_) return true;
   if (filePath_.empty()) {
     dirty_ = false;
@@ -409,12 +487,43 @@ bool SettingsStore::Save() {
     ReportSaveFailure();
     return false;
   }
-  if (!WriteAtomically(Serialize())) {
+  if (!Reported(WriteAtomically(Serialize()))) {
     ReportSaveFailure();
     return false;
   }
   dirty_ = false;
   return true;
+}
+
+void SettingsStore::SaveInBackground() {
+  PollBackgroundSaves();
+  if (!dirty_) return;
+  if (filePath_.empty()) {
+    dirty_ = false;
+    return;
+  }
+  if (saveBlocked_) {
+    Log::Error("Settings are not saved: the damaged file " + filePath_.string() + " is still in the way");
+    ReportSaveFailure();
+    return;
+  }
+  if (!writer_) writer_ = std::make_unique<BackgroundWriter>(*this);
+  writer_->Enqueue(Serialize());
+  dirty_ = false;
+}
+
+void SettingsStore::PollBackgroundSaves() {
+  if (!writer_) return;
+  bool failed = false;
+  for (const WriteOutcome& outcome : writer_->TakeOutcomes()) failed |= !Reported(outcome);
+  if (!failed) return;
+  // The values on disk are older than the ones in memory: the next save writes them again.
+  dirty_ = true;
+  ReportSaveFailure();
+}
+
+void SettingsStore::WaitForBackgroundSaves() {
+  if (writer_) writer_->WaitIdle();
 }
 
 void SettingsStore::ReportSaveFailure() const {

@@ -27,7 +27,7 @@ namespace engine {
 // be read or parsed, or that is larger than kMaxFileBytes, is renamed aside (never overwritten) and
 // the store starts empty. A readable file with some unreadable values keeps every other value; the
 // bad ones are dropped and a copy of the file as it was is kept beside it.
-// Game-thread only.
+// Game-thread only (SaveInBackground hands the disk work to a thread of the store's own).
 class SettingsStore {
  public:
   static constexpr const char* kFileName = "settings.json";
@@ -38,6 +38,10 @@ class SettingsStore {
   SettingsStore();
   // A store backed by the given file, loaded at once (a missing file is a first launch).
   explicit SettingsStore(std::filesystem::path filePath);
+  // Waits for background saves still running.
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
 
   // The store of a data folder (created, private to the user, when absent).
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataDir);
@@ -65,8 +69,18 @@ class SettingsStore {
   // touches nothing. Returns false (and logs, and tells the failure listener) when the file could
   // not be written; the changes stay pending for the next attempt.
   bool Save();
-  // Told the data folder at every failed save, whichever store failed; the game uses it to tell
-  // the player. Pass {} to remove.
+  // The same write as Save(), equally safe, on the store's writer thread, so the game thread does
+  // not wait for the disk. The values are taken as they are now; writes reach the disk in the
+  // order they were asked for, and Save() waits for those still running before it writes. A
+  // failed write is logged and told to the failure listener by the next PollBackgroundSaves() or
+  // save on the game thread, and the values count as unsaved again.
+  void SaveInBackground();
+  // Reports background writes that failed since the last call (the engine calls it every frame).
+  void PollBackgroundSaves();
+  // Blocks until every background write asked for so far is on disk or has failed.
+  void WaitForBackgroundSaves();
+  // Told the data folder at every failed save of this run, whichever store failed; the game uses
+  // it to tell the player. Pass {} to remove.
   using SaveFailureListener = std::function<void(const std::filesystem::path& folder)>;
   static void SetSaveFailureListener(SaveFailureListener listener);
   bool Dirty() const { return dirty_; }
@@ -91,7 +105,15 @@ class SettingsStore {
   void ReportSaveFailure() const;
   void RemoveStaleTemporaries() const;
   std::string Serialize() const;
-  bool WriteAtomically(const std::string& contents) const;
+  struct WriteOutcome {
+    std::string error;    // empty when the new file is in place
+    std::string warning;  // in place, but the folder could not be synced
+  };
+  // Touches nothing but the file system and filePath_, so the writer thread may call it.
+  WriteOutcome WriteAtomically(const std::string& contents) const;
+  // Logs the outcome on the game thread; true when the file was written.
+  bool Reported(const WriteOutcome& outcome) const;
+  class BackgroundWriter;
   void Put(const std::string& key, Value value);
   template <typename T>
   const T* Find(const std::string& key, const char* typeName) const;
@@ -102,6 +124,7 @@ class SettingsStore {
   bool dirty_ = false;
   // Set when a damaged file could not be moved aside: saving would destroy it.
   bool saveBlocked_ = false;
+  std::unique_ptr<BackgroundWriter> writer_;  // made at the first background save
 };
 
 }  // namespace engine

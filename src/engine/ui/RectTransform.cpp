@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/SafeArea.h"
 
 namespace engine {
 
@@ -60,10 +61,16 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent, const GameObject& child
     return out;
   }
   const Rect& pr = parent.localRect;
-  const Vec2 stretch{(rt->anchorMax.x - rt->anchorMin.x) * pr.width, (rt->anchorMax.y - rt->anchorMin.y) * pr.height};
+  Vec2 anchorMin = rt->anchorMin, anchorMax = rt->anchorMax;
+  if (rt->followsSafeArea) {
+    const SafeArea::Insets safe = SafeArea::ScreenFractions();
+    anchorMin = {safe.left, safe.bottom};
+    anchorMax = {1 - safe.right, 1 - safe.top};
+  }
+  const Vec2 stretch{(anchorMax.x - anchorMin.x) * pr.width, (anchorMax.y - anchorMin.y) * pr.height};
   const Vec2 size{stretch.x + rt->sizeDelta.x, stretch.y + rt->sizeDelta.y};
-  const Vec2 reference{pr.x + rt->anchorMin.x * pr.width + stretch.x * rt->pivot.x,
-                       pr.y + rt->anchorMin.y * pr.height + stretch.y * rt->pivot.y};
+  const Vec2 reference{pr.x + anchorMin.x * pr.width + stretch.x * rt->pivot.x,
+                       pr.y + anchorMin.y * pr.height + stretch.y * rt->pivot.y};
   out.localRect = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};
   out.toScreen = parent.toScreen * Affine2D::TRS(reference + local, t.localRotation, scale);
   return out;

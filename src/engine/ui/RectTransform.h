@@ -28,6 +28,9 @@ class RectTransform : public Component {
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};
+  // The anchors span the screen's safe area instead (as fractions of a parent that covers the
+  // screen): see SafeArea.
+  bool followsSafeArea = false;
 
   Vec2 anchoredPosition() const;
   void SetAnchoredPosition(Vec2 position);

@@ -94,9 +94,13 @@ Button* UiFactory::CreateButton(GameObject* parent, const std::string& name, con
   face->shadowOffset = UiStyle::kShadowOffset;
   GameObject& object = face->gameObject();
   auto* button = object.AddComponent<Button>();
-  auto* caption = CreateStretched(&object, "Text")->gameObject().AddComponent<Text>();
+  RectTransform* captionRect = CreateStretched(&object, "Text");
+  const Vec2 inset = UiStyle::kCaptionInset;
+  captionRect->Stretch(inset.x, inset.y, inset.x, inset.y);
+  auto* caption = captionRect->gameObject().AddComponent<Text>();
   caption->text = label;
   caption->fontSize = UiStyle::kButtonLabelSize;
+  caption->shrinkToFit = true;  // whatever the language, the caption stays on its button
   caption->color = UiStyle::kTextOnButton;
   caption->bold = true;
   return button;

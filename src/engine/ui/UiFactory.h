@@ -47,7 +47,8 @@ class UiFactory {
   static StyledText* CreateStyledText(GameObject* parent, const std::string& name, const std::string& text,
                                       const Layout& layout, float fontSize = UiStyle::kTitleSize);
 
-  // A rounded button with a bold centred label in a child object named "Text".
+  // A rounded button with a bold centred label in a child object named "Text", inset from the
+  // button's edges and shrinking to fit inside them.
   static Button* CreateButton(GameObject* parent, const std::string& name, const std::string& label,
                               const Layout& layout, Color fill = UiStyle::kPrimary);
   static Slider* CreateSlider(GameObject* parent, const std::string& name, const Layout& layout, float minValue,

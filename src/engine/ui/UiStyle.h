@@ -45,6 +45,8 @@ struct UiStyle {
   static constexpr float kBodySize = 38;
   static constexpr float kButtonLabelSize = 40;
   static constexpr float kSmallSize = 28;
+  static constexpr float kMinFontSize = 16;  // shrinking to fit stops here
+  static constexpr Vec2 kCaptionInset{14, 8};  // a button's caption keeps off its edges
 
   // Spacing and common sizes.
   static constexpr float kSpacing = 24;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/services/Log.h"
 
@@ -115,8 +117,10 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const engine::DrawCommand& c = list.commands[i];
     if (partial_) shownBounds_[i] = Bounds(c);
-    if (drawnArea_.w <= 0 || drawnArea_.h <= 0) continue;
-    if (partial_ && !SDL_HasIntersection(&shownBounds_[i], &drawnArea_)) continue;
+    if (drawnArea_.w <= 0 || drawnArea_.h <= 0 || (partial_ && !SDL_HasIntersection(&shownBounds_[i], &drawnArea_))) {
+      if (c.kind == engine::DrawCommand::Kind::Picture) KeepPicture(c);
+      continue;
+    }
     // Everything stays inside the game's area (and the part drawn again); scroll views narrow it.
     SDL_Rect clip = area;
     if (!whole) SDL_IntersectRect(&area, &changed, &clip);
@@ -164,13 +168,22 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   }
 }
 
-void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
-  if (c.asset.empty() || c.color.a <= 0) return;
+std::optional<std::pair<int, int>> SdlRenderer::PictureSize(const engine::DrawCommand& c) const {
+  if (c.asset.empty() || c.color.a <= 0) return std::nullopt;
   const float w = c.size.x * letterbox_.scale, h = c.size.y * letterbox_.scale;
-  if (w < 0.5f || h < 0.5f) return;
-  const SvgRasterizer::Placed placed =
-      svg_.Place(c.asset, static_cast<int>(std::lround(std::max(1.0f, w))),
-                 static_cast<int>(std::lround(std::max(1.0f, h))), c.rotation, c.flipX);
+  if (w < 0.5f || h < 0.5f) return std::nullopt;
+  return std::make_pair(static_cast<int>(std::lround(std::max(1.0f, w))),
+                        static_cast<int>(std::lround(std::max(1.0f, h))));
+}
+
+void SdlRenderer::KeepPicture(const engine::DrawCommand& c) {
+  if (const auto size = PictureSize(c)) svg_.Keep(c.asset, size->first, size->second, c.rotation, c.flipX);
+}
+
+void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
+  const auto size = PictureSize(c);
+  if (!size) return;
+  const SvgRasterizer::Placed placed = svg_.Place(c.asset, size->first, size->second, c.rotation, c.flipX);
   if (!placed.texture) return;
   Tint(placed.texture, c.color);
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
@@ -180,8 +193,14 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
     SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
     return;
   }
+  if (placed.quickTurn) SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
                     placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+  if (placed.quickTurn) {
+    // The sampling is read when the queued copy runs, so it runs before the mode goes back.
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeLinear);
+  }
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {
@@ -348,8 +367,7 @@ SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   }
   const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
-  const std::string wrapped = c.wrapWidth > 0 ? text_.Wrap(c.text, c.layoutText, style, c.wrapWidth * lb.scale) : c.text;
-  const TextRenderer::Rendered rendered = text_.Render(wrapped, style, column);
+  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
   if (!rendered.texture) return out;
   const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
   const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);

@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "engine/draw/DrawList.h"
@@ -67,6 +69,10 @@ class SdlRenderer {
 
  private:
   void DrawPicture(const engine::DrawCommand& c);
+  // Pixel size a picture command is rastered at, or nothing when it draws nothing.
+  std::optional<std::pair<int, int>> PictureSize(const engine::DrawCommand& c) const;
+  // A picture left as it is on the output this frame still holds on to its rastered texture.
+  void KeepPicture(const engine::DrawCommand& c);
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);

@@ -329,9 +329,7 @@ SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, 
   if (!renderer_ || width <= 0 || height <= 0) return {};
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
-  const int steps = static_cast<int>(std::lround(360.0f / kAngleStep));
-  int angleStep = static_cast<int>(std::lround(degrees / kAngleStep)) % steps;
-  if (angleStep < 0) angleStep += steps;
+  const int angleStep = AngleStep(degrees);
   if (policy_.inBackground || policy_.turnByRenderer) {
     return PlaceInBackground(asset, width, height, angleStep, degrees, flipX);
   }
@@ -344,6 +342,33 @@ SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, 
   }
   best->lastUsed = frame_;
   return Fit(*best, width, height);
+}
+
+int SvgRasterizer::AngleStep(float degrees) {
+  const int steps = static_cast<int>(std::lround(360.0f / kAngleStep));
+  const int step = static_cast<int>(std::lround(degrees / kAngleStep)) % steps;
+  return step < 0 ? step + steps : step;
+}
+
+void SvgRasterizer::Keep(const std::string& asset, int width, int height, float degrees, bool flipX) {
+  if (!renderer_ || width <= 0 || height <= 0 || unreadable_.count(asset)) return;
+  width = std::min(width, kMaxSide);
+  height = std::min(height, kMaxSide);
+  const int angleStep = AngleStep(degrees);
+  if (Entry* upright = Find(asset, width, height, 0, false)) upright->lastUsed = frame_;
+  if (angleStep == 0 && !flipX) return;
+  if (Entry* turned = Find(asset, width, height, angleStep, flipX)) {
+    turned->lastUsed = frame_;
+  } else if (policy_.inBackground && !policy_.turnByRenderer) {
+    RequestTurnedWhenStill(asset, width, height, angleStep, flipX);
+  }
+}
+
+void SvgRasterizer::RequestTurnedWhenStill(const std::string& asset, int width, int height, int angleStep,
+                                           bool flipX) {
+  const auto key = std::make_tuple(asset, angleStep, flipX);
+  turnedThisFrame_.insert(key);
+  if (turnedLastFrame_.count(key)) Request({asset, width, height, angleStep, flipX, false});
 }
 
 SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) const {
@@ -367,9 +392,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
       return Fit(*e, width, height);
     }
     // A turned picture is worth rastering once its angle holds still.
-    const auto key = std::make_tuple(asset, angleStep, flipX);
-    turnedThisFrame_.insert(key);
-    if (turnedLastFrame_.count(key)) Request({asset, width, height, angleStep, flipX, false});
+    RequestTurnedWhenStill(asset, width, height, angleStep, flipX);
   }
   Entry* upright = Find(asset, width, height, 0, false);
   if (!upright) {
@@ -398,6 +421,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
   Placed placed = Fit(*upright, width, height);
   placed.turnDegrees = turned ? degrees : 0.0f;
   placed.flipX = flipX;
+  placed.quickTurn = turned && !policy_.turnByRenderer;
   return placed;
 }
 

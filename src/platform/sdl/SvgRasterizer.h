@@ -62,6 +62,9 @@ class SvgRasterizer {
     float drawWidth = 0, drawHeight = 0;
     float turnDegrees = 0;  // counter-clockwise turn the renderer still has to apply
     bool flipX = false;     // mirroring the renderer still has to apply
+    // A moving picture on a processor renderer: turned with plain sampling, which costs a fifth
+    // of a smoothed turn; the smooth one comes once it rests.
+    bool quickTurn = false;
   };
   struct Policy {
     bool turnByRenderer = false;
@@ -71,6 +74,10 @@ class SvgRasterizer {
   static constexpr float kAngleStep = 0.25f;
   static constexpr int kSnapPixels = 2;
   Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX);
+  // For a picture that stays on the output without being drawn again (a partial redraw left it
+  // alone): keeps what Place would use for it, and has a turned one rastered once its angle holds
+  // still, so a later full redraw (the camera moving) finds every resting picture ready.
+  void Keep(const std::string& asset, int width, int height, float degrees, bool flipX);
 
   // Frees textures not used for `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
@@ -124,6 +131,9 @@ class SvgRasterizer {
   static SDL_Surface* RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
                                     int width, int height, float degrees = 0, bool flipX = false);
   Entry* Find(const std::string& asset, int width, int height, int angleStep, bool flipX);
+  static int AngleStep(float degrees);
+  // A turned picture not rastered yet: asked for once its angle holds still.
+  void RequestTurnedWhenStill(const std::string& asset, int width, int height, int angleStep, bool flipX);
   Placed Fit(const Entry& e, int width, int height) const;
   Entry* Upload(const std::string& asset, SDL_Surface* surface, int width, int height, int angleStep, bool flipX,
                 bool sticky);

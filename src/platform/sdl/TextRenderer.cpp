@@ -326,11 +326,19 @@ SDL_Surface* TextRenderer::RenderSurface(const std::string& utf8, const Style& s
   return block;
 }
 
-int TextRenderer::LineWidth(const std::string& line, int pixelSize, bool bold) {
+namespace {
+
+int PixelSize(float fontSize) { return std::max(1, static_cast<int>(std::lround(fontSize))); }
+
+}  // namespace
+
+int TextRenderer::LineWidth(const std::string& line, float fontSize, bool bold) {
+  if (faces_.empty()) return 0;
+  const int px = PixelSize(fontSize);
   int width = 0;
   for (const auto& runs : Layout(line)) {
     for (const Run& run : runs) {
-      TTF_Font* font = Font(run.face, pixelSize, bold, 0);
+      TTF_Font* font = Font(run.face, px, bold, 0);
       int w = 0, h = 0;
       if (font && TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h) == 0) width += w;
     }
@@ -338,82 +346,14 @@ int TextRenderer::LineWidth(const std::string& line, int pixelSize, bool bold) {
   return width;
 }
 
-namespace {
-
-bool IsWide(uint32_t cp) { return cp >= 0x2E80; }  // CJK and full-width forms break anywhere
-
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xE) return 3;
-  return (lead >> 3) == 0x1E ? 4 : 1;
+int TextRenderer::LineSkip(float fontSize, bool bold) {
+  TTF_Font* main = faces_.empty() ? nullptr : Font(0, PixelSize(fontSize), bold, 0);
+  return main ? TTF_FontLineSkip(main) : 0;
 }
 
-uint32_t CodepointAt(const std::string& s, size_t i, size_t len) {
-  const auto c = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i + k])); };
-  if (len == 1 || i + len > s.size()) return c(0);
-  if (len == 2) return ((c(0) & 0x1F) << 6) | (c(1) & 0x3F);
-  if (len == 3) return ((c(0) & 0x0F) << 12) | ((c(1) & 0x3F) << 6) | (c(2) & 0x3F);
-  return ((c(0) & 0x07) << 18) | ((c(1) & 0x3F) << 12) | ((c(2) & 0x3F) << 6) | (c(3) & 0x3F);
-}
-
-}  // namespace
-
-std::vector<size_t> TextRenderer::BreakOffsets(const std::string& utf8, const Style& style, float maxWidth) {
-  const int px = std::max(1, static_cast<int>(std::lround(style.fontSize)));
-  const std::string key = utf8 + "|" + std::to_string(px) + (style.bold ? "b" : "") + "|" +
-                          std::to_string(static_cast<int>(maxWidth));
-  if (auto it = breaks_.find(key); it != breaks_.end()) return it->second;
-  if (breaks_.size() > 512) breaks_.clear();
-
-  std::vector<size_t> breaks;
-  size_t lineStart = 0;
-  size_t lastChance = std::string::npos;  // where the current line may end at the latest fit
-  for (size_t i = 0; i < utf8.size();) {
-    const size_t len = Utf8Length(static_cast<unsigned char>(utf8[i]));
-    const uint32_t cp = CodepointAt(utf8, i, len);
-    if (cp == '\n') {
-      lineStart = i + 1;
-      lastChance = std::string::npos;
-      i += len;
-      continue;
-    }
-    if (cp == ' ') {
-      lastChance = i + 1;  // the next line starts after the space
-    } else if (IsWide(cp) && i > lineStart) {
-      lastChance = i;  // a wide character may begin a line
-    }
-    const size_t end = i + len;
-    if (LineWidth(utf8.substr(lineStart, end - lineStart), px, style.bold) > maxWidth &&
-        lastChance != std::string::npos && lastChance > lineStart) {
-      breaks.push_back(lastChance);
-      lineStart = lastChance;
-      lastChance = std::string::npos;
-      continue;  // measure this character again on its new line
-    }
-    i = end;
-  }
-  breaks_.emplace(key, breaks);
-  return breaks;
-}
-
-std::string TextRenderer::Wrap(const std::string& visible, const std::string& layout, const Style& style,
-                               float maxWidth) {
-  if (maxWidth <= 0 || faces_.empty()) return visible;
-  const std::vector<size_t> breaks = BreakOffsets(layout.empty() ? visible : layout, style, maxWidth);
-  std::string out;
-  out.reserve(visible.size() + breaks.size());
-  size_t from = 0;
-  for (size_t at : breaks) {
-    if (at > visible.size()) break;
-    size_t cut = at;
-    if (cut > from && visible[cut - 1] == ' ') --cut;  // the space the line ends on goes
-    out.append(visible, from, cut - from);
-    out.push_back('\n');
-    from = at;
-  }
-  out.append(visible, from, std::string::npos);
-  return out;
+int TextRenderer::LineHeight(float fontSize, bool bold) {
+  TTF_Font* main = faces_.empty() ? nullptr : Font(0, PixelSize(fontSize), bold, 0);
+  return main ? TTF_FontHeight(main) : 0;
 }
 
 engine::Vec2 TextRenderer::Measure(const std::string& utf8, const Style& style) {

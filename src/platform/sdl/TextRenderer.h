@@ -18,7 +18,7 @@ namespace platform {
 // Draws UTF-8 text with SDL_ttf. The main face is Noto Sans CJK (Japanese and Latin); glyphs it
 // lacks come from the next face of the chain that has them (DejaVu Sans, then DejaVu Serif, which
 // is the one with U+1D25 ᴥ). A line is cut into runs of one face each, and the runs are laid out
-// on the main face's baseline. Lines break at '\n' only.
+// on the main face's baseline. Lines break at '\n' only: labels decide their own breaks.
 class TextRenderer {
  public:
   struct Face {
@@ -61,9 +61,11 @@ class TextRenderer {
   // The same block as a new ARGB8888 surface (caller frees), or nullptr for empty text.
   SDL_Surface* RenderSurface(const std::string& utf8, const Style& style, int horizontalAlign);
 
-  // `visible` (a prefix of `layout`, or the same text) with line breaks where `layout` must break
-  // to keep its lines within maxWidth pixels: between words, and anywhere between CJK characters.
-  std::string Wrap(const std::string& visible, const std::string& layout, const Style& style, float maxWidth);
+  // Width in pixels of one line (no "\n") at the style's size and weight, as Render lays it out.
+  int LineWidth(const std::string& line, float fontSize, bool bold);
+  // Baseline-to-baseline distance and the height of one line, pixels.
+  int LineSkip(float fontSize, bool bold);
+  int LineHeight(float fontSize, bool bold);
 
   // Size of the block in pixels.
   engine::Vec2 Measure(const std::string& utf8, const Style& style);
@@ -87,8 +89,6 @@ class TextRenderer {
 
   TTF_Font* Font(int face, int pixelSize, bool bold, int outline);
   std::vector<std::vector<Run>> Layout(const std::string& utf8);
-  int LineWidth(const std::string& line, int pixelSize, bool bold);
-  std::vector<size_t> BreakOffsets(const std::string& utf8, const Style& style, float maxWidth);
 
   SDL_Renderer* renderer_;
   std::vector<Face> faces_;
@@ -101,7 +101,6 @@ class TextRenderer {
   std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
   std::unordered_map<uint32_t, int> faceOfCodepoint_;
   std::unordered_map<std::string, CacheEntry> cache_;
-  std::unordered_map<std::string, std::vector<size_t>> breaks_;
   uint64_t frame_ = 0;
   uint64_t renderCount_ = 0;
   bool ttfStarted_ = false;

@@ -121,7 +121,13 @@ void GifClipRecorder::Encode(std::vector<uint64_t> order, engine::ClipRecordingS
   std::string error;
   const std::string path = clipPath();
   std::shared_ptr<engine::ClipMovie> movie;
-  if (GifClipFile::Write(path, frames, &error)) movie = GifClipFile::Read(path, &error);
+  const bool written = GifClipFile::Write(path, frames, &error);
+  // The file holds the frames now: letting them go before it is read back keeps the recorded
+  // frames and the decoded clip from adding up (tens of megabytes each). A new recording starts
+  // from no frames anyway.
+  frames.clear();
+  frames_.clear();
+  if (written) movie = GifClipFile::Read(path, &error);
   std::weak_ptr<bool> alive = alive_;
   engine::MainThreadQueue::Instance().Post([this, alive, movie, error, generation] {
     const auto live = alive.lock();

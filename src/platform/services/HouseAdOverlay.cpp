@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Device.h"
 #include "engine/device/Screen.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -27,12 +28,12 @@ using engine::Vec2;
 namespace platform {
 namespace {
 
-constexpr Color kBackdrop{0.05f, 0.07f, 0.12f, 0.88f};
 constexpr Color kBadge{1.0f, 0.78f, 0.2f, 1};
 constexpr float kAdaptiveMinDp = 50;
 constexpr float kAdaptiveMaxDp = 90;
 
-float DpScale() { return std::max(0.5f, engine::Screen::dpi() / 160.0f); }
+// Screen pixels per unit of the banner placements: a dp on Android, a point on an iPhone.
+float DpScale() { return std::max(0.5f, engine::Device::Current().pointScale()); }
 
 float CanvasScale() {
   return engine::Canvas::ScaleFactorFor(static_cast<float>(engine::Screen::width()),
@@ -183,8 +184,10 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
                                             std::function<void(bool earned)> onClose) {
   engine::RectTransform* rootRect = UiFactory::CreateStretched(&gameObject(), kFullScreenName);
   GameObject* root = &rootRect->gameObject();
-  auto* backdrop = root->AddComponent<engine::Image>();
-  backdrop->color = kBackdrop;  // also keeps every touch away from the game underneath
+  // An opaque page, as a phone's full-screen ads are: it keeps every touch away from the game,
+  // and nothing under it has to be drawn while it is up.
+  auto* page = root->AddComponent<engine::Image>();
+  page->color = UiStyle::kPanel;
   auto* view = root->AddComponent<HouseAdFullScreenView>();
   view->format = format;
   view->videoSeconds = creative.seconds;
@@ -192,8 +195,8 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
   view->onClose = std::move(onClose);
 
   const bool rewarded = format == engine::FullScreenAdFormat::Rewarded;
-  engine::Image* card = UiFactory::CreatePanel(root, "Card", {{0.5f, 0.5f}, {0, -20}, kCardSize});
-  GameObject* cardObject = &card->gameObject();
+  // The content column, centred on the page.
+  GameObject* cardObject = &UiFactory::CreateElement(root, "Card", {{0.5f, 0.5f}, {0, -20}, kCardSize})->gameObject();
   const float inset = (kCardSize.x - kPictureSize.x) / 2;
   const engine::Rect pictureRect{inset, kCardSize.y - inset - kPictureSize.y, kPictureSize.x, kPictureSize.y};
   auto* pictureRt = Pinned(cardObject, "Picture", pictureRect);

@@ -16,11 +16,12 @@ namespace platform {
 
 // Draws house ads inside the game window: a canvas above every scene's UI, kept across scene
 // loads, that holds the banners where the network placed them and the full-screen ads with their
-// close button. Banner positions are density-independent units from the top-left corner.
+// close button. Banner positions are density-independent units from the top-left corner (points
+// on an iPhone), turned into pixels with the device's point scale.
 class HouseAdOverlay : public engine::Component {
  public:
   static constexpr int kSortingOrder = 1000;
-  // Full-screen card, canvas units.
+  // The content column of a full-screen ad, canvas units.
   static constexpr engine::Vec2 kCardSize{640, 1000};
   static constexpr engine::Vec2 kPictureSize{600, 400};
   static constexpr float kInterstitialCloseDelay = 2.0f;  // real seconds before the close is offered

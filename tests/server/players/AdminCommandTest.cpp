@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "server/LocalServices.h"
 #include "server/players/AdminCommand.h"
 #include "server/players/PlayerClient.h"
 
@@ -15,15 +16,16 @@ struct Outcome {
   std::string err;
 };
 
-class AdminCommandTest : public ::testing::Test {
+// The command against each store, while a server runs on it.
+class AdminCommandTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   TempDir dir;
-  std::filesystem::path db = dir.path() / "scores.db";
-  LocalServer server{db};
+  StoreSite site{GetParam()};
+  LocalServer& server = site.server();
   PlayerClient client{server.port()};
 
   Outcome Admin(std::vector<std::string> words) {
-    words.insert(words.begin(), {"--db", "sqlite:" + db.string()});
+    words.insert(words.begin(), {"--db", site.DbArgument()});
     std::ostringstream out, err;
     const int status = critter_server::AdminCommand::Run(words, out, err);
     return Outcome{status, out.str(), err.str()};
@@ -32,7 +34,7 @@ class AdminCommandTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AdminCommandTest, SetsListsAndDeletesTitleData) {
+TEST_P(AdminCommandTest, SetsListsAndDeletesTitleData) {
   EXPECT_EQ(Admin({"title-data", "set", "require_version_android", "1.5"}).status, 0);
   EXPECT_EQ(Admin({"title-data", "set", "stop_dailyrank", "false"}).status, 0);
   EXPECT_EQ(Admin({"title-data", "set", "stop_dailyrank", "true"}).status, 0);
@@ -48,7 +50,7 @@ TEST_F(AdminCommandTest, SetsListsAndDeletesTitleData) {
   EXPECT_FALSE(JsonOf(client.Get("/player/title-data", player.auth))["data"].contains("stop_dailyrank"));
 }
 
-TEST_F(AdminCommandTest, BansAPlayerThatARunningServerThenHides) {
+TEST_P(AdminCommandTest, BansAPlayerThatARunningServerThenHides) {
   const LoggedIn cheat = LogInNew(client, "cheat");
   ASSERT_EQ(SetName(client, cheat, "Cheat").status, 200);
   ASSERT_EQ(PostStats(client, cheat, {{"TowerCount_All", 4000}}).status, 200);
@@ -65,7 +67,7 @@ TEST_F(AdminCommandTest, BansAPlayerThatARunningServerThenHides) {
   EXPECT_EQ(NamesAndValues(client.Get("/leaderboards/TowerCount_All")).size(), 1u);
 }
 
-TEST_F(AdminCommandTest, RefusesMistakesWithoutWriting) {
+TEST_P(AdminCommandTest, RefusesMistakesWithoutWriting) {
   const LoggedIn player = LogInNew(client, "someone");
   struct Case {
     std::vector<std::string> words;
@@ -99,11 +101,15 @@ TEST_F(AdminCommandTest, RefusesMistakesWithoutWriting) {
   EXPECT_TRUE(server.playerStore().UserData(server.playerStore().FindPlayer(player.playerId)->id).empty());
 }
 
-TEST_F(AdminCommandTest, TheServerBinaryRunsTheAdminCommand) {
-  const std::string command = std::string(CRITTER_SERVER_BINARY) + " admin --db sqlite:" + db.string() +
-                              " title-data set require_version_android 2.0 2>&1";
+TEST_P(AdminCommandTest, TheServerBinaryRunsTheAdminCommand) {
+  const std::string command = std::string(CRITTER_SERVER_BINARY) + " admin --db '" + site.DbArgument() +
+                              "' title-data set require_version_android 2.0 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(server.playerStore().TitleData().at("require_version_android"), "2.0");
-  const std::string wrong = std::string(CRITTER_SERVER_BINARY) + " admin --db sqlite:" + db.string() + " nonsense >/dev/null 2>&1";
+  const std::string wrong =
+      std::string(CRITTER_SERVER_BINARY) + " admin --db '" + site.DbArgument() + "' nonsense >/dev/null 2>&1";
   EXPECT_EQ(WEXITSTATUS(std::system(wrong.c_str())), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, AdminCommandTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
+                         [](const auto& info) { return StoreKindName(info.param); });

@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "server/LocalServices.h"
 #include "server/players/PlayerClient.h"
 
 using namespace server_test;
@@ -21,10 +22,9 @@ std::string ReadAll(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::string> ServerArgs(const TempDir& dir) {
+std::vector<std::string> ServerArgs(const TempDir& dir, const std::string& db) {
   std::ofstream(dir.path() / "server.json") << "{\"scorePayloadKeyText\":\"" << kKeyText << "\"}";
-  return {"--listen", "127.0.0.1:0", "--db", "sqlite:" + (dir.path() / "scores.db").string(), "--config",
-          (dir.path() / "server.json").string()};
+  return {"--listen", "127.0.0.1:0", "--db", db, "--config", (dir.path() / "server.json").string()};
 }
 
 std::map<std::string, int> PublicBoard(int port, const std::string& statistic) {
@@ -34,13 +34,18 @@ std::map<std::string, int> PublicBoard(int port, const std::string& statistic) {
   return values;
 }
 
+class PlayerDurabilityTest : public ::testing::TestWithParam<StoreKind> {};
+class RacingPosts : public ::testing::TestWithParam<StoreKind> {};
+
 }  // namespace
 
 // Players post a height and a count together, over and over; the server dies by SIGKILL in
 // the middle. Every acknowledged post is there afterwards, and no post is there by halves.
-TEST(PlayerDurabilityTest, KillNineKeepsEveryAcknowledgedPostWhole) {
+TEST_P(PlayerDurabilityTest, KillNineKeepsEveryAcknowledgedPostWhole) {
   TempDir dir;
-  const auto args = ServerArgs(dir);
+  std::unique_ptr<LocalPostgres> postgres;
+  if (GetParam() != StoreKind::Sqlite) postgres = std::make_unique<LocalPostgres>();
+  const auto args = ServerArgs(dir, postgres ? postgres->CreateDatabase() : "sqlite:" + (dir.path() / "scores.db").string());
   auto process = std::make_unique<ServerProcess>(args, dir.path() / "stderr.txt");
   ASSERT_GT(process->port(), 0) << process->firstLine() << ReadAll(dir.path() / "stderr.txt");
 
@@ -88,9 +93,9 @@ TEST(PlayerDurabilityTest, KillNineKeepsEveryAcknowledgedPostWhole) {
 }
 
 // Posts of one player racing each other leave the board at the highest value posted.
-TEST(PlayerDurabilityTest, RacingPostsEndAtTheHighestValue) {
-  TempDir dir;
-  LocalServer server(dir.path() / "scores.db");
+TEST_P(RacingPosts, EndAtTheHighestValue) {
+  StoreSite site(GetParam());
+  LocalServer& server = site.server();
   PlayerClient setup(server.port());
   const LoggedIn player = LogInNew(setup, "racer");
   ASSERT_EQ(SetName(setup, player, "Racer").status, 200);
@@ -113,3 +118,8 @@ TEST(PlayerDurabilityTest, RacingPostsEndAtTheHighestValue) {
   using Rows = std::vector<std::pair<std::string, int>>;
   EXPECT_EQ(NamesAndValues(setup.Get("/leaderboards/TowerHeight_All")), (Rows{{"Racer", highest.load()}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerDurabilityTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stores, RacingPosts, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) { return StoreKindName(info.param); });

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "server/LocalServices.h"
 #include "server/players/PlayerClient.h"
 #include "server/players/PlayerFieldRules.h"
 
@@ -11,10 +9,11 @@ using Rows = std::vector<std::pair<std::string, int>>;
 
 namespace {
 
-class PlayerRoutes : public ::testing::Test {
+// Every route test runs against each store the player service can use.
+class PlayerRoutes : public ::testing::TestWithParam<StoreKind> {
  protected:
-  TempDir dir;
-  LocalServer server{dir.path() / "scores.db"};
+  StoreSite site{GetParam()};
+  LocalServer& server = site.server();
   PlayerClient client{server.port()};
 
   std::size_t PlayerCount() {
@@ -38,14 +37,9 @@ class PlayerRoutes : public ::testing::Test {
   }
 };
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
-TEST_F(PlayerRoutes, LoginCreatesOnceThenFindsTheSamePlayer) {
+TEST_P(PlayerRoutes, LoginCreatesOnceThenFindsTheSamePlayer) {
   const Reply first = client.Login("Zq8cUu3LrT0aVb7nWx1k");
   ASSERT_EQ(first.status, 200) << first.body;
   const auto created = JsonOf(first);
@@ -67,16 +61,15 @@ TEST_F(PlayerRoutes, LoginCreatesOnceThenFindsTheSamePlayer) {
   EXPECT_EQ(client.Login("Zq8cUu3LrT0aVb7nWx1k", true, "some-other-title").status, 400);
   EXPECT_EQ(PlayerCount(), 1u);
 
-  // The identifier is the player's only credential and the ticket a live one: neither is in
-  // the database file in the clear.
-  server.store().LoadDailyBests(0, critter_server::ScoreMode::Normal);  // any read; WAL holds the rest
-  const std::string bytes = FileBytes(dir.path() / "scores.db") + FileBytes(dir.path() / "scores.db-wal");
+  // The identifier is the player's only credential and the ticket a live one: neither is
+  // stored in the clear.
+  const std::string bytes = site.StoredBytes();
   EXPECT_EQ(bytes.find("Zq8cUu3LrT0aVb7nWx1k"), std::string::npos);
   EXPECT_EQ(bytes.find(created["sessionTicket"].get<std::string>()), std::string::npos);
   EXPECT_NE(bytes.find(playerId), std::string::npos);
 }
 
-TEST_F(PlayerRoutes, MalformedLoginsAreRefusedAndCreateNothing) {
+TEST_P(PlayerRoutes, MalformedLoginsAreRefusedAndCreateNothing) {
   struct Case {
     const char* what;
     std::string body;
@@ -101,7 +94,7 @@ TEST_F(PlayerRoutes, MalformedLoginsAreRefusedAndCreateNothing) {
   EXPECT_EQ(PlayerCount(), 0u);
 }
 
-TEST_F(PlayerRoutes, EveryPlayerRouteWantsALiveTicket) {
+TEST_P(PlayerRoutes, EveryPlayerRouteWantsALiveTicket) {
   const LoggedIn player = LogInNew(client, "ticket-holder");
   const std::string ticket = player.auth.substr(std::string("Ticket ").size());
   struct Route {
@@ -136,7 +129,7 @@ TEST_F(PlayerRoutes, EveryPlayerRouteWantsALiveTicket) {
   EXPECT_EQ(server.playerStore().FindPlayer(player.playerId)->displayName, "");
 }
 
-TEST_F(PlayerRoutes, TitleAndUserDataAsTheOperatorSetThem) {
+TEST_P(PlayerRoutes, TitleAndUserDataAsTheOperatorSetThem) {
   const LoggedIn player = LogInNew(client, "reader");
   const LoggedIn other = LogInNew(client, "other-reader");
   EXPECT_EQ(JsonOf(client.Get("/player/title-data", player.auth)), nlohmann::json::parse(R"({"data":{}})"));
@@ -155,7 +148,7 @@ TEST_F(PlayerRoutes, TitleAndUserDataAsTheOperatorSetThem) {
             nlohmann::json::parse(R"({"data":{"leaderboard_ban":{"value":"false"}}})"));
 }
 
-TEST_F(PlayerRoutes, StatisticsKeepTheHighestAndAMonthlyBoardStartsOverAtTheUtcMonth) {
+TEST_P(PlayerRoutes, StatisticsKeepTheHighestAndAMonthlyBoardStartsOverAtTheUtcMonth) {
   constexpr std::int64_t kLastSecondOfMay = 1717199999;  // 2024-05-31 23:59:59 UTC
   server.SetTime(kLastSecondOfMay);
   const LoggedIn player = Seeded("Mayfly", 900);
@@ -178,7 +171,7 @@ TEST_F(PlayerRoutes, StatisticsKeepTheHighestAndAMonthlyBoardStartsOverAtTheUtcM
   EXPECT_EQ(restarted.Index().Top(0, 0, 10).at(0).value, 900);
 }
 
-TEST_F(PlayerRoutes, MalformedStatisticPostsStoreNothing) {
+TEST_P(PlayerRoutes, MalformedStatisticPostsStoreNothing) {
   const LoggedIn player = LogInNew(client, "poster");
   struct Case {
     const char* what;
@@ -214,7 +207,7 @@ TEST_F(PlayerRoutes, MalformedStatisticPostsStoreNothing) {
   EXPECT_EQ(JsonOf(Top(player, "TowerCount_Month"))["entries"][0]["value"], -2147483648LL);
 }
 
-TEST_F(PlayerRoutes, DisplayNamesAreCheckedAndARejectedNameKeepsTheOld) {
+TEST_P(PlayerRoutes, DisplayNamesAreCheckedAndARejectedNameKeepsTheOld) {
   const LoggedIn player = Seeded("Kuma", 120);
   struct Case {
     const char* what;
@@ -257,7 +250,7 @@ TEST_F(PlayerRoutes, DisplayNamesAreCheckedAndARejectedNameKeepsTheOld) {
   EXPECT_EQ(server.playerStore().FindPlayer(player.playerId)->displayName, "Shiro");
 }
 
-TEST_F(PlayerRoutes, TopAndAroundListingsWithTiesInTheOrderReached) {
+TEST_P(PlayerRoutes, TopAndAroundListingsWithTiesInTheOrderReached) {
   // Values 100, 90, ..., 10 for pl0..pl9; "late60" ties pl4 at 60 but reached it later.
   std::vector<LoggedIn> players;
   for (int i = 0; i < 10; ++i) players.push_back(Seeded("pl" + std::to_string(i), 100 - 10 * i));
@@ -306,7 +299,7 @@ TEST_F(PlayerRoutes, TopAndAroundListingsWithTiesInTheOrderReached) {
   (void)late;
 }
 
-TEST_F(PlayerRoutes, ListingQueriesOutOfRangeAreRefused) {
+TEST_P(PlayerRoutes, ListingQueriesOutOfRangeAreRefused) {
   const LoggedIn player = Seeded("Kuma", 120);
   const char* const refusedTop[] = {"", "?statistic=Nope", "?statistic=TowerHeight_All&max=101",
                                     "?statistic=TowerHeight_All&max=0", "?statistic=TowerHeight_All&start=-1",
@@ -321,7 +314,7 @@ TEST_F(PlayerRoutes, ListingQueriesOutOfRangeAreRefused) {
   EXPECT_EQ(Around(player, "TowerHeight_All", "&max=13").status, 200);
 }
 
-TEST_F(PlayerRoutes, ABannedPlayerIsHiddenFromEveryBoardUntilTheBanIsLifted) {
+TEST_P(PlayerRoutes, ABannedPlayerIsHiddenFromEveryBoardUntilTheBanIsLifted) {
   const LoggedIn kuma = Seeded("Kuma", 300);
   const LoggedIn cheat = Seeded("Cheat", 99999);
   ASSERT_EQ(PostStats(client, cheat, {{"TowerCount_All", 77}}).status, 200);
@@ -350,7 +343,7 @@ TEST_F(PlayerRoutes, ABannedPlayerIsHiddenFromEveryBoardUntilTheBanIsLifted) {
   EXPECT_EQ(NamesAndValues(Top(kuma, "TowerCount_All")), (Rows{{"Cheat", 77}}));
 }
 
-TEST_F(PlayerRoutes, PublicBoardsShowNoPlayerIds) {
+TEST_P(PlayerRoutes, PublicBoardsShowNoPlayerIds) {
   Seeded("Kuma", 300);
   Seeded("Neko", 500);
   const Reply board = client.Get("/leaderboards/TowerHeight_Month?top=1");
@@ -364,7 +357,7 @@ TEST_F(PlayerRoutes, PublicBoardsShowNoPlayerIds) {
   }
 }
 
-TEST_F(PlayerRoutes, TodaysDailyBestsPerModeShareThePlaceOnTies) {
+TEST_P(PlayerRoutes, TodaysDailyBestsPerModeShareThePlaceOnTies) {
   GameClient game(server.port());
   const struct {
     const char* name;
@@ -393,8 +386,11 @@ TEST_F(PlayerRoutes, TodaysDailyBestsPerModeShareThePlaceOnTies) {
   EXPECT_EQ(client.Get("/dailybests/normal/height?top=0").status, 400);
 }
 
-TEST_F(PlayerRoutes, TheRootServesTheLeaderboardPage) {
+TEST_P(PlayerRoutes, TheRootServesTheLeaderboardPage) {
   const Reply page = client.Get("/");
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("<!DOCTYPE html>"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, PlayerRoutes, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres, StoreKind::PostgresWithRedis),
+                         [](const auto& info) { return StoreKindName(info.param); });

@@ -1,4 +1,4 @@
-#include "server/titleservices/TitleServiceStore.h"
+#include "server/titleservices/SqliteTitleServiceStore.h"
 
 #include "server/SqliteConnection.h"
 #include "server/SqliteDatabase.h"
@@ -13,11 +13,11 @@ std::int64_t LatestMessage(SqliteConnection& db) {
 
 }  // namespace
 
-TitleServiceStore::TitleServiceStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
+SqliteTitleServiceStore::SqliteTitleServiceStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
 
-TitleServiceStore::~TitleServiceStore() = default;
+SqliteTitleServiceStore::~SqliteTitleServiceStore() = default;
 
-void TitleServiceStore::AddFeedback(const FeedbackEntry& entry) {
+void SqliteTitleServiceStore::AddFeedback(const FeedbackEntry& entry) {
   database_->Writer().Run([&](SqliteConnection& db) {
     db.Statement(
           "INSERT INTO feedback (received_at, remote_address, text, os, app_version, device) "
@@ -32,7 +32,7 @@ void TitleServiceStore::AddFeedback(const FeedbackEntry& entry) {
   });
 }
 
-std::vector<FeedbackEntry> TitleServiceStore::ListFeedback() {
+std::vector<FeedbackEntry> SqliteTitleServiceStore::ListFeedback() {
   auto db = database_->Readers().Borrow();
   SqliteStatement& select = db->Statement(
       "SELECT id, received_at, remote_address, text, os, app_version, device FROM feedback ORDER BY id");
@@ -44,7 +44,7 @@ std::vector<FeedbackEntry> TitleServiceStore::ListFeedback() {
   return out;
 }
 
-PushInstall TitleServiceStore::RegisterInstall(const TokenHash& token, std::int64_t now) {
+PushInstall SqliteTitleServiceStore::RegisterInstall(const TokenHash& token, std::int64_t now) {
   PushInstall install;
   database_->Writer().Run([&](SqliteConnection& db) {
     install.ackedId = LatestMessage(db);
@@ -58,7 +58,7 @@ PushInstall TitleServiceStore::RegisterInstall(const TokenHash& token, std::int6
   return install;
 }
 
-std::optional<PushInstall> TitleServiceStore::FindInstall(const TokenHash& token) {
+std::optional<PushInstall> SqliteTitleServiceStore::FindInstall(const TokenHash& token) {
   auto db = database_->Readers().Borrow();
   SqliteStatement& select = db->Statement("SELECT id, acked_id FROM push_installs WHERE token_hash = ?1");
   select.BindBlob(1, token.data(), token.size());
@@ -69,7 +69,7 @@ std::optional<PushInstall> TitleServiceStore::FindInstall(const TokenHash& token
   return found;
 }
 
-void TitleServiceStore::Acknowledge(std::int64_t installId, std::int64_t messageId) {
+void SqliteTitleServiceStore::Acknowledge(std::int64_t installId, std::int64_t messageId) {
   database_->Writer().Run([&](SqliteConnection& db) {
     // Only forward, and never past what exists: a client cannot skip messages not yet queued.
     db.Statement(
@@ -81,7 +81,7 @@ void TitleServiceStore::Acknowledge(std::int64_t installId, std::int64_t message
   });
 }
 
-std::int64_t TitleServiceStore::QueueMessage(const std::string& sender, const std::string& text, std::int64_t now) {
+std::int64_t SqliteTitleServiceStore::QueueMessage(const std::string& sender, const std::string& text, std::int64_t now) {
   std::int64_t id = 0;
   database_->Writer().Run([&](SqliteConnection& db) {
     db.Statement("INSERT INTO push_messages (sender, text, queued_at) VALUES (?1, ?2, ?3)")
@@ -94,7 +94,7 @@ std::int64_t TitleServiceStore::QueueMessage(const std::string& sender, const st
   return id;
 }
 
-std::vector<PushMessageRecord> TitleServiceStore::MessagesAfter(std::int64_t messageId, int limit) {
+std::vector<PushMessageRecord> SqliteTitleServiceStore::MessagesAfter(std::int64_t messageId, int limit) {
   auto db = database_->Readers().Borrow();
   SqliteStatement& select =
       db->Statement("SELECT id, sender, text FROM push_messages WHERE id > ?1 ORDER BY id LIMIT ?2");
@@ -104,12 +104,12 @@ std::vector<PushMessageRecord> TitleServiceStore::MessagesAfter(std::int64_t mes
   return out;
 }
 
-std::int64_t TitleServiceStore::LatestMessageId() {
+std::int64_t SqliteTitleServiceStore::LatestMessageId() {
   auto db = database_->Readers().Borrow();
   return LatestMessage(*db);
 }
 
-std::int64_t TitleServiceStore::InstallCount() {
+std::int64_t SqliteTitleServiceStore::InstallCount() {
   auto db = database_->Readers().Borrow();
   return db->QueryInt("SELECT COUNT(*) FROM push_installs");
 }

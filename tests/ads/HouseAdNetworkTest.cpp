@@ -1,0 +1,287 @@
+// The desktop ad network against a real critter-server on loopback: what the build settings and
+// the server's configuration make of a load, how loaded ads expire and where banners land.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/AdmobDirector2.h"
+#include "ads/HouseAdServer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/device/DeviceProfile.h"
+#include "engine/device/Screen.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/BuildConfig.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/services/HouseAdNetwork.h"
+#include "platform/services/HouseAdOverlay.h"
+
+namespace fs = std::filesystem;
+using Format = engine::FullScreenAdFormat;
+
+namespace {
+
+// A loopback port that nothing listens on.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+struct Loaded {
+  std::shared_ptr<engine::FullScreenAd> ad;
+  std::string error;
+};
+
+class HouseAdNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cs-adnetwork-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    UseDevice("desktop");
+    http_ = std::make_unique<platform::CurlHttpClient>(platform::CurlHttpClient::Options{});
+  }
+  void TearDown() override {
+    engine::AdNetwork::SetCurrent(nullptr);
+    engine_.reset();
+    network_.reset();
+    http_->Shutdown(1);
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+
+  static void UseDevice(const std::string& name) {
+    engine::Device::Use(*engine::DeviceProfile::ByName(name));
+    const auto& device = engine::Device::Current();
+    engine::Screen::Set(device.screenWidth(), device.screenHeight(), device.dpi(), device.safeArea());
+  }
+
+  void StartServer(critter_server::HouseAdSettings ads = {}) {
+    server_.reset();
+    server_ = std::make_unique<HouseAdServer>(dir_ / "scores.db", std::move(ads));
+  }
+  // The network as the app makes it, from build settings naming the server.
+  void StartNetwork(nlohmann::json settings = nlohmann::json::object()) {
+    engine_.reset();  // the last network's ads go with their engine
+    engine::AdNetwork::SetCurrent(nullptr);
+    network_.reset();
+    if (!settings.contains("scoreServerBaseUrl")) settings["scoreServerBaseUrl"] = server_->Url();
+    engine::BuildConfig config;
+    ASSERT_TRUE(config.MergeText(settings.dump(), "test"));
+    engine::BuildConfig::SetInstance(std::move(config));
+    platform::HouseAdNetwork::Options options = platform::HouseAdNetwork::OptionsFromBuildConfig();
+    options.http = http_.get();
+    network_ = std::make_unique<platform::HouseAdNetwork>(options);
+    engine::AdNetwork::SetCurrent(network_.get());
+    engine_ = std::make_unique<engine::Engine>();  // the virtual clock
+  }
+
+  // Frames, with real time for the network between them, until `done` holds.
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      engine_->Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  Loaded LoadFullScreen(Format format) {
+    std::optional<Loaded> result;
+    network_->LoadFullScreen(format, "", [&](std::shared_ptr<engine::FullScreenAd> ad, const std::string& error) {
+      result = Loaded{std::move(ad), error};
+    });
+    EXPECT_TRUE(PumpUntil([&] { return result.has_value(); }));
+    return result.value_or(Loaded{nullptr, "never answered"});
+  }
+  // A banner's load: empty when it loaded, else the error.
+  std::string LoadBanner(const engine::BannerPlacement& placement) {
+    std::optional<std::string> outcome;
+    auto banner = network_->CreateBanner("", placement);
+    banner->onLoaded = [&] { outcome = ""; };
+    banner->onFailedToLoad = [&](const std::string& error) { outcome = error; };
+    banner->Load();
+    EXPECT_TRUE(PumpUntil([&] { return outcome.has_value(); }));
+    return outcome.value_or("never answered");
+  }
+  static engine::BannerPlacement Rectangle() { return engine::BannerPlacement::At({10, 10}, {300, 250}); }
+
+  engine::Runtime runtime_;
+  fs::path dir_;
+  std::unique_ptr<HouseAdServer> server_;
+  std::unique_ptr<platform::CurlHttpClient> http_;
+  std::unique_ptr<platform::HouseAdNetwork> network_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(HouseAdNetworkTest, BuildSettingsForceFailuresOfTheFormatsTheyName) {
+  StartServer();
+  StartNetwork({{"adForceFailures", " rectangle,interstitial "}});
+  EXPECT_EQ(network_->options().forcedFailures, (std::set<std::string>{"rectangle", "interstitial"}));
+  EXPECT_EQ(LoadBanner(Rectangle()), "load failure forced by the build settings");
+  EXPECT_EQ(LoadFullScreen(Format::Interstitial).error, "load failure forced by the build settings");
+  EXPECT_EQ(LoadBanner(engine::BannerPlacement::AdaptiveTop()), "") << "the top banner still loads";
+  EXPECT_NE(LoadFullScreen(Format::Rewarded).ad, nullptr);
+
+  StartNetwork({{"adForceFailures", "all"}});
+  EXPECT_EQ(LoadFullScreen(Format::AppOpen).ad, nullptr);
+  EXPECT_NE(LoadBanner(engine::BannerPlacement::AdaptiveTop()), "");
+}
+
+TEST_F(HouseAdNetworkTest, NoFillFillRateAndDelayComeFromTheServersConfiguration) {
+  critter_server::HouseAdSettings empty;
+  empty.fillRate = 0;
+  StartServer(empty);
+  StartNetwork();
+  EXPECT_EQ(LoadFullScreen(Format::Interstitial).error, "no fill");
+  EXPECT_EQ(LoadBanner(Rectangle()), "no fill");
+
+  critter_server::HouseAdSettings half;
+  half.fillRate = 0.5;
+  StartServer(half);
+  StartNetwork();
+  int filled = 0, empties = 0;
+  for (int i = 0; i < 30; ++i) {
+    const Loaded loaded = LoadFullScreen(Format::Rewarded);
+    if (loaded.ad) ++filled;
+    else if (loaded.error == "no fill") ++empties;
+  }
+  EXPECT_GT(filled, 0);
+  EXPECT_GT(empties, 0);
+  EXPECT_EQ(filled + empties, 30) << "no other failure";
+
+  critter_server::HouseAdSettings slow;
+  slow.delayMs = 400;
+  StartServer(slow);
+  StartNetwork();
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_NE(LoadFullScreen(Format::Interstitial).ad, nullptr);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(400));
+}
+
+TEST_F(HouseAdNetworkTest, WithoutAServerEveryLoadFails) {
+  StartServer();
+  StartNetwork({{"scoreServerBaseUrl", "http://127.0.0.1:" + std::to_string(ClosedPort())}});
+  EXPECT_EQ(LoadFullScreen(Format::Interstitial).error.rfind("ad server unreachable", 0), 0u);
+  EXPECT_EQ(LoadBanner(engine::BannerPlacement::AdaptiveTop()).rfind("ad server unreachable", 0), 0u);
+  EXPECT_EQ(network_->pendingLoads(), 0);
+}
+
+// Full-screen ads last an hour, app-open ads four, on the (virtual) real clock; each shows once.
+TEST_F(HouseAdNetworkTest, LoadedAdsExpireAndShowOnce) {
+  StartServer();
+  StartNetwork();
+  const std::pair<Format, double> lifetimes[] = {{Format::Interstitial, 3600}, {Format::AppOpen, 4 * 3600}};
+  for (const auto& [format, lifetime] : lifetimes) {
+    auto ad = LoadFullScreen(format).ad;
+    ASSERT_NE(ad, nullptr);
+    engine_->PassRealTime(lifetime - 1);
+    EXPECT_TRUE(ad->CanShow()) << lifetime;
+    engine_->PassRealTime(2);
+    EXPECT_FALSE(ad->CanShow()) << lifetime;
+    std::string failed;
+    ad->onFailedToShow = [&](const std::string& error) { failed = error; };
+    ad->Show();
+    engine_->Step();
+    EXPECT_FALSE(failed.empty()) << "an expired ad fails to show";
+  }
+
+  auto ad = LoadFullScreen(Format::Interstitial).ad;
+  ASSERT_NE(ad, nullptr);
+  int opened = 0, closed = 0;
+  ad->onOpened = [&] { ++opened; };
+  ad->onClosed = [&] { ++closed; };
+  ad->Show();
+  EXPECT_FALSE(ad->CanShow());
+  engine_->Step();
+  EXPECT_EQ(opened, 1);
+  engine::GameObject* close = engine::GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+  EXPECT_EQ(close, nullptr) << "the close is offered after a while";
+  engine_->PassRealTime(platform::HouseAdOverlay::kInterstitialCloseDelay);
+  engine_->Step();
+  close = engine::GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+  ASSERT_NE(close, nullptr);
+  close->GetComponent<engine::Button>()->Press();
+  engine_->Step();
+  engine_->Step();
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(engine::GameObject::Find(engine::AdNetwork::kFullScreenObjectName), nullptr);
+}
+
+// The rectangle of the end menu lands, in screen pixels, where the worked examples put it: its
+// position and 300 x 250 size in the device's units (dp, or points on an iPhone) times its scale.
+TEST_F(HouseAdNetworkTest, TheRectangleLandsAtTheWorkedExamplesInPixels) {
+  struct Case {
+    const char* device;
+    float units[2];  // the top-left corner the director computes
+    float scale;     // pixels per unit
+  };
+  const Case cases[] = {
+      {"android-2400", {55, 541}, 2.625f},
+      {"iphone-x", {37, 369}, 3},
+      {"iphone-mini", {37, 368}, 1080.0f / 375.0f},
+      {"iphone-xr", {57, 453}, 2},
+  };
+  StartServer();
+  for (const Case& c : cases) {
+    UseDevice(c.device);
+    StartNetwork();
+    AdmobDirector2* ads = AdmobDirector2::Instance();
+    ads->RequestRectangleBanner(false);
+    ASSERT_TRUE(PumpUntil([] {
+      engine::GameObject* view = engine::GameObject::Find("HouseRectangleBanner");
+      return view && view->activeInHierarchy();
+    })) << c.device;
+    const engine::Rect r = engine::GameObject::Find("HouseRectangleBanner")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const float screenHeight = static_cast<float>(engine::Screen::height());
+    EXPECT_NEAR(r.x, c.units[0] * c.scale, 0.5f) << c.device;
+    EXPECT_NEAR(screenHeight - (r.y + r.height), c.units[1] * c.scale, 0.5f) << c.device << ": from the top";
+    EXPECT_NEAR(r.width, 300 * c.scale, 0.5f) << c.device;
+    EXPECT_NEAR(r.height, 250 * c.scale, 0.5f) << c.device;
+  }
+}
+
+// The top banner spans the screen just under the area the system keeps for itself.
+TEST_F(HouseAdNetworkTest, TheTopBannerSitsUnderTheSafeAreaAcrossTheScreen) {
+  StartServer();
+  for (const char* device : {"desktop", "iphone-x"}) {
+    UseDevice(device);
+    StartNetwork();
+    AdmobDirector2::Instance()->RequestBanner(true);
+    ASSERT_TRUE(PumpUntil([] {
+      engine::GameObject* view = engine::GameObject::Find("HouseBanner");
+      return view && view->activeInHierarchy();
+    })) << device;
+    const engine::Rect r = engine::GameObject::Find("HouseBanner")->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect safe = engine::Screen::safeArea();
+    EXPECT_NEAR(r.x, 0, 0.5f) << device;
+    EXPECT_NEAR(r.width, static_cast<float>(engine::Screen::width()), 0.5f) << device;
+    EXPECT_NEAR(r.y + r.height, safe.y + safe.height, 0.5f) << device;
+  }
+}
+
+}  // namespace
