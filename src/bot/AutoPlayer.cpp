@@ -38,6 +38,9 @@ namespace {
 // A plan whose simulated drop breaks the tower is worth an exchange while one is left.
 constexpr float kExchangeCost = 900.0f;
 constexpr int kMaxRotateTaps = 11;
+// The worker runs its trials on this many threads (itself included): a choice comes twice as
+// fast without taking the machine over.
+constexpr int kPlanThreads = 2;
 // Frames to wait after the last rotate tap: the turn takes 0.2 s and must end before the drop.
 constexpr int kRotateSettleFrames = 16;
 
@@ -171,6 +174,7 @@ bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   GameObject* rotate = GameObject::Find(SceneObjectNames::RotateButton2);
   options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
   options.tapDegrees = AnimalGenerator::kRotateStep;
+  options.threads = kPlanThreads;
   planner_.SetPhysics(engine::Physics2D::world().settings());
   // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
   std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <map>
 #include <unordered_map>
@@ -448,7 +449,7 @@ TopSurface TopSurfaceOf(b2World& scratch, const DropPlanner::Ground& ground, flo
 
 DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground,
                                            const Trial& trial) const {
-  ++simulations_;
+  simulations_.fetch_add(1, std::memory_order_relaxed);
   b2World scratch(LeaningGravity(physics_, trial.tiltDegrees));
   scratch.SetAllowSleeping(physics_.allowSleep);
   scratch.SetContinuousPhysics(physics_.continuousPhysics);
@@ -474,20 +475,49 @@ DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal,
   return outcome;
 }
 
+std::vector<DropPlanner::Outcome> DropPlanner::SimulateAll(b2World& world, const Animal& animal,
+                                                           const Ground& ground, const std::vector<Trial>& trials,
+                                                           int threads) const {
+  std::vector<Outcome> outcomes(trials.size());
+  auto run = [&](size_t first, size_t stride) {
+    for (size_t i = first; i < trials.size(); i += stride) outcomes[i] = Simulate(world, animal, ground, trials[i]);
+  };
+  if (trials.empty()) return outcomes;
+  const size_t helpers = std::min(trials.size(), static_cast<size_t>(std::max(threads, 1))) - 1;
+  // Each trial only reads the source world and steps a scratch world of its own.
+  std::vector<std::future<void>> running;
+  for (size_t k = 1; k <= helpers; ++k) running.push_back(std::async(std::launch::async, run, k, helpers + 1));
+  run(0, helpers + 1);
+  for (auto& f : running) f.get();
+  return outcomes;
+}
+
 DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, const Ground& ground,
                                       const Options& options) const {
   const float start = animal.angleDegrees * (b2_pi / 180.0f);
-  auto angleOf = [&](int taps) {
-    return start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f);
+  auto trialOf = [&](float x, int taps, float tilt) {
+    return Trial{x, start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f), tilt, options.simSeconds};
   };
-  auto planOf = [&](float x, int taps, float tilt) {
-    const Outcome outcome = Simulate(world, animal, ground, {x, angleOf(taps), tilt, options.simSeconds});
-    return Plan{x, taps, outcome.cost + 0.02f * static_cast<float>(taps), outcome.safe, outcome.restsAt};
+  struct Drop {
+    float x;
+    int taps;
+  };
+  // Simulates each drop (as given, with gravity leaning by `tilt`) and appends its plan.
+  auto simulate = [&](const std::vector<Drop>& drops, float tilt, std::vector<Plan>& into) {
+    std::vector<Trial> trials;
+    for (const Drop& d : drops) trials.push_back(trialOf(d.x, d.taps, tilt));
+    const std::vector<Outcome> outcomes = SimulateAll(world, animal, ground, trials, options.threads);
+    for (size_t i = 0; i < drops.size(); ++i) {
+      const Outcome& o = outcomes[i];
+      into.push_back({drops[i].x, drops[i].taps, o.cost + 0.02f * static_cast<float>(drops[i].taps), o.safe, o.restsAt});
+    }
   };
   auto byCost = [](const Plan& a, const Plan& b) { return a.cost < b.cost; };
 
+  std::vector<Drop> likely;
+  for (const Candidate& c : Candidates(world, animal, ground, options)) likely.push_back({c.x, c.taps});
   std::vector<Plan> plans;
-  for (const Candidate& c : Candidates(world, animal, ground, options)) plans.push_back(planOf(c.x, c.taps, 0.0f));
+  simulate(likely, 0.0f, plans);
   if (plans.empty()) return Plan{};
   std::sort(plans.begin(), plans.end(), byCost);
   // Nothing held among the likely spots: look everywhere before giving up on this animal, from
@@ -497,38 +527,56 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
     for (int ring = 0; found < options.robustChecks; ++ring) {
       const float offset = static_cast<float>(ring) * options.searchStep;
       if (-offset < ground.minX && offset > ground.maxX) break;
+      std::vector<Drop> drops;
       for (int taps = 0; taps <= options.maxTaps; ++taps) {
         for (const float x : {offset, -offset}) {
           if (x < ground.minX || x > ground.maxX || (ring == 0 && std::signbit(x))) continue;
-          plans.push_back(planOf(x, taps, 0.0f));
-          found += plans.back().safe ? 1 : 0;
+          drops.push_back({x, taps});
         }
       }
+      const size_t before = plans.size();
+      simulate(drops, 0.0f, plans);
+      found += static_cast<int>(std::count_if(plans.begin() + static_cast<long>(before), plans.end(),
+                                              [](const Plan& p) { return p.safe; }));
     }
     std::sort(plans.begin(), plans.end(), byCost);
   }
 
   // The best safe plans again with the drop point nudged both ways and with gravity leaning a
   // little to either side (a placement that only just holds fails that); the worst outcome
-  // counts. A plan that fails this falls behind the ones that pass, and the next one is tried.
-  struct Variation {
-    float dx, tilt;
-  };
-  const Variation variations[] = {{-options.nudge, 0}, {options.nudge, 0}, {0, -options.tiltDegrees},
-                                  {0, options.tiltDegrees}};
-  std::vector<Plan> robust, fragile;
-  for (const Plan& nominal : plans) {
-    if (!nominal.safe || static_cast<int>(robust.size()) >= options.robustChecks ||
-        static_cast<int>(robust.size() + fragile.size()) >= options.robustBudget) {
-      break;
+  // counts. Plans that fail this fall behind the ones that pass, and the next ones are tried.
+  std::vector<Plan> robust;
+  size_t next = 0;
+  int tried = 0;
+  while (static_cast<int>(robust.size()) < options.robustChecks && tried < options.robustBudget) {
+    std::vector<Plan> batch;
+    while (next < plans.size() && plans[next].safe &&
+           static_cast<int>(robust.size() + batch.size()) < options.robustChecks &&
+           tried + static_cast<int>(batch.size()) < options.robustBudget) {
+      batch.push_back(plans[next++]);
     }
-    Plan plan = nominal;
-    for (const Variation& v : variations) {
-      const Plan varied = planOf(plan.x + v.dx, plan.taps, v.tilt);
-      plan.cost = std::max(plan.cost, varied.cost);
-      plan.safe = plan.safe && varied.safe;
+    if (batch.empty()) break;
+    tried += static_cast<int>(batch.size());
+    std::vector<Drop> left, right, same;
+    for (const Plan& p : batch) {
+      left.push_back({p.x - options.nudge, p.taps});
+      right.push_back({p.x + options.nudge, p.taps});
+      same.push_back({p.x, p.taps});
     }
-    (plan.safe ? robust : fragile).push_back(plan);
+    std::vector<Plan> varied;
+    simulate(left, 0.0f, varied);
+    simulate(right, 0.0f, varied);
+    simulate(same, -options.tiltDegrees, varied);
+    simulate(same, options.tiltDegrees, varied);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Plan plan = batch[i];
+      for (size_t v = 0; v < 4; ++v) {
+        const Plan& other = varied[v * batch.size() + i];
+        plan.cost = std::max(plan.cost, other.cost);
+        plan.safe = plan.safe && other.safe;
+      }
+      if (plan.safe) robust.push_back(plan);
+    }
   }
   if (!robust.empty()) return *std::min_element(robust.begin(), robust.end(), byCost);
   // Held only as simulated: the best of those as they stand, then whatever came closest.

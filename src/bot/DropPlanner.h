@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,8 @@ class DropPlanner {
     float nudge = 0.1f;
     float tiltDegrees = 1.5f;
     float simSeconds = 4.0f;
+    // Trials run side by side on this many threads; the choice is the same for any number.
+    int threads = 1;
   };
 
   // What a simulated drop's outcome costs: how far it shook the tower, how much higher the top
@@ -82,7 +85,7 @@ class DropPlanner {
   static std::unique_ptr<b2World> TowerCopy(b2World& world, const Ground& ground);
 
   // Number of scratch simulations run so far (for the benchmark's report).
-  long simulations() const { return simulations_; }
+  long simulations() const { return simulations_.load(); }
 
  private:
   struct Candidate {
@@ -110,8 +113,10 @@ class DropPlanner {
   std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
                                     const Options& options) const;
   Outcome Simulate(b2World& world, const Animal& animal, const Ground& ground, const Trial& trial) const;
+  std::vector<Outcome> SimulateAll(b2World& world, const Animal& animal, const Ground& ground,
+                                   const std::vector<Trial>& trials, int threads) const;
 
   engine::PhysicsSettings physics_;
   Weights weights_;
-  mutable long simulations_ = 0;
+  mutable std::atomic<long> simulations_{0};
 };

@@ -213,4 +213,31 @@ TEST(DropPlanner, ChosenDropLeavesAThinPoleStanding) {
   EXPECT_GT(plank->GetPosition().y, 0.0f) << "the plank left the platform";
 }
 
+// Seeded bot games repeat only if a choice never depends on how many threads ran the trials.
+TEST(DropPlanner, SameChoiceOnAnyNumberOfThreads) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  AddBox(world, b2_dynamicBody, {-0.8f, 0.4f}, {0.9f, 0.4f}, true);
+  AddBox(world, b2_dynamicBody, {-0.5f, 1.1f}, {0.3f, 0.3f}, true);
+  SettleWorld(world);
+  DropPlanner::Animal animal;
+  animal.parts = {Rect(0.4f, 0.8f, {-0.6f, 0}), Rect(0.4f, 0.8f, {0.6f, 0}), Rect(1.6f, 0.3f, {0, 0.55f})};
+  animal.hang = {0, 3.0f};
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  ground.topY = 0.0f;
+  std::vector<DropPlanner::Plan> plans;
+  for (int threads : {1, 3}) {
+    DropPlanner planner;
+    planner.SetPhysics(engine::PhysicsSettings{});
+    DropPlanner::Options options;
+    options.maxTaps = 3;
+    options.threads = threads;
+    plans.push_back(planner.Choose(world, animal, ground, options));
+  }
+  EXPECT_EQ(plans[0].x, plans[1].x);
+  EXPECT_EQ(plans[0].taps, plans[1].taps);
+  EXPECT_EQ(plans[0].cost, plans[1].cost);
+}
+
 }  // namespace
