@@ -166,9 +166,19 @@ void RedisLeaderboards::Rebuild() {
   redis.Done();
 }
 
-void RedisLeaderboards::RecoverIfStale() {
+std::unique_lock<std::mutex> RedisLeaderboards::LockForLoading(Waits waits) {
+  std::unique_lock lock(rebuildMutex_, std::defer_lock);
+  if (waits == Waits::Yes) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    throw ServiceUnavailable("the boards are being loaded from the store");
+  }
+  return lock;
+}
+
+void RedisLeaderboards::RecoverIfStale(Waits waits) {
   if (!stale_.load()) return;
-  std::lock_guard rebuilding(rebuildMutex_);
+  const auto rebuilding = LockForLoading(waits);
   // Cleared first: a write failing while the rebuild runs marks it again.
   if (!stale_.exchange(false)) return;
   try {
@@ -181,10 +191,10 @@ void RedisLeaderboards::RecoverIfStale() {
   }
 }
 
-void RedisLeaderboards::EnsureLoaded(std::size_t statistic, std::int64_t period) {
+void RedisLeaderboards::EnsureLoaded(std::size_t statistic, std::int64_t period, Waits waits) {
   // One load at a time in this process; another instance may load the same board at once,
   // which is harmless: loading only merges.
-  std::lock_guard rebuilding(rebuildMutex_);
+  const auto rebuilding = LockForLoading(waits);
   RedisConnectionPool::Lease redis(pool_);
   const Command probe = Script(kCountScript, statistic, period);
   const auto replies = redis->Pipeline({{"EXISTS", kReadyKey}, {"EXISTS", probe[5]}});
@@ -299,7 +309,7 @@ void RedisLeaderboards::RemoveFromBoards(RedisConnection& redis, const std::vect
 
 void RedisLeaderboards::AfterDurableWrite(const std::function<void()>& write) {
   try {
-    RecoverIfStale();
+    RecoverIfStale(Waits::Yes);
     write();
   } catch (...) {
     // The store has the write and Redis may not: only a load from the store mends that.
@@ -317,7 +327,7 @@ void RedisLeaderboards::Offer(const std::vector<StoredStatistic>& stored) {
       redis.Done();
     }
     if (unloaded.empty()) return;
-    for (const auto& [statistic, period] : unloaded) EnsureLoaded(statistic, period);
+    for (const auto& [statistic, period] : unloaded) EnsureLoaded(statistic, period, Waits::Yes);
     // Offered again after the load: another instance's load may have read the store before
     // this post was committed.
     RedisConnectionPool::Lease redis(pool_);
@@ -359,7 +369,7 @@ return 1
 }
 
 void RedisLeaderboards::SyncModeration() {
-  RecoverIfStale();
+  RecoverIfStale(Waits::No);
   const std::int64_t revision = store_.UserDataRevision();
   if (revision == seenRevision_.load()) return;
   std::set<std::string> banned;
@@ -403,7 +413,7 @@ void RedisLeaderboards::SyncModeration() {
 }
 
 RedisReply RedisLeaderboards::Query(std::size_t statistic, const char* script, const std::vector<std::string>& args) {
-  RecoverIfStale();
+  RecoverIfStale(Waits::No);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const std::int64_t period = catalog_.PeriodOf(statistic, clock_());
     Command command = Script(script, statistic, period);
@@ -412,7 +422,7 @@ RedisReply RedisLeaderboards::Query(std::size_t statistic, const char* script, c
     RedisReply reply = redis->Command(command);
     redis.Done();
     if (reply->type != REDIS_REPLY_NIL) return reply;
-    EnsureLoaded(statistic, period);
+    EnsureLoaded(statistic, period, Waits::No);
   }
   throw ServiceUnavailable("redis lost the boards again while they were loaded");
 }

@@ -56,8 +56,12 @@ class RedisLeaderboards : public Leaderboards {
   std::vector<LeaderboardEntry> Page(std::size_t statistic, const std::vector<std::string>& args);
   // Runs a write the store has already made durable; a failure marks everything for loading.
   void AfterDurableWrite(const std::function<void()>& write);
-  void RecoverIfStale();
-  void EnsureLoaded(std::size_t statistic, std::int64_t period);
+  // A reader does not queue behind a load (a million rows take seconds): it answers 503 while
+  // one runs, and the workers stay free. A writer waits, its post must reach the board.
+  enum class Waits { Yes, No };
+  std::unique_lock<std::mutex> LockForLoading(Waits waits);
+  void RecoverIfStale(Waits waits);
+  void EnsureLoaded(std::size_t statistic, std::int64_t period, Waits waits);
   void RebuildAll(RedisConnection& redis);
   void LoadDirectory(RedisConnection& redis);
   void LoadBoard(RedisConnection& redis, std::size_t statistic, std::int64_t period);

@@ -2,8 +2,6 @@
 // the server's configuration make of a load, how loaded ads expire and where banners land.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,28 +25,18 @@
 #include "engine/services/AdNetwork.h"
 #include "engine/services/BuildConfig.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseAdOverlay.h"
+#include "support/ClosedPort.h"
+#include "support/SafeAreaCheck.h"
 
 namespace fs = std::filesystem;
 using Format = engine::FullScreenAdFormat;
 
 namespace {
-
-// A loopback port that nothing listens on.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
 
 struct Loaded {
   std::shared_ptr<engine::FullScreenAd> ad;
@@ -230,6 +218,49 @@ TEST_F(HouseAdNetworkTest, LoadedAdsExpireAndShowOnce) {
   engine_->Step();
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(engine::GameObject::Find(engine::AdNetwork::kFullScreenObjectName), nullptr);
+}
+
+// On every device profile an interstitial, a rewarded video and an app-open ad keep their card,
+// buttons and countdown out of the sensor housing and the home indicator, while the page under
+// them still covers the whole screen.
+TEST_F(HouseAdNetworkTest, FullScreenAdsKeepTheirUiInsideTheSafeArea) {
+  StartServer();
+  for (const engine::DeviceProfile& profile : engine::DeviceProfile::All()) {
+    UseDevice(profile.name);
+    StartNetwork();
+    const std::pair<Format, const char*> formats[] = {
+        {Format::Interstitial, "interstitial"}, {Format::Rewarded, "rewarded"}, {Format::AppOpen, "app open"}};
+    for (const auto& [format, formatName] : formats) {
+      SCOPED_TRACE(profile.name + " " + formatName);
+      auto ad = LoadFullScreen(format).ad;
+      ASSERT_NE(ad, nullptr);
+      ad->Show();
+      engine_->Step();
+      engine_->PassRealTime(platform::HouseAdOverlay::kInterstitialCloseDelay);
+      engine_->Step();
+      engine::GameObject* close = engine::GameObject::Find(engine::AdNetwork::kCloseButtonObjectName);
+      ASSERT_NE(close, nullptr);
+      EXPECT_EQ(SafeAreaCheck::ElementsOutside(), std::vector<std::string>{});
+      // Measured from the safe edges (the card 20 units below the middle, the app-open button 60
+      // units up), so a screen without cut-outs keeps every place it had.
+      const engine::Rect safe = engine::Screen::safeArea();
+      const float scale = engine::Canvas::ScaleFactorFor(static_cast<float>(engine::Screen::width()),
+                                                         static_cast<float>(engine::Screen::height()),
+                                                         engine::Canvas::ScaleMode::Expand);
+      const engine::Rect card = engine::GameObject::Find("Card")->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_NEAR(card.y + card.height / 2, safe.y + safe.height / 2 - 20 * scale, 0.5f);
+      if (format == Format::AppOpen) {
+        EXPECT_NEAR(close->GetComponent<engine::RectTransform>()->ScreenRect().y, safe.y + 60 * scale, 0.5f);
+      }
+      const engine::Rect page =
+          engine::GameObject::Find(engine::AdNetwork::kFullScreenObjectName)->GetComponent<engine::RectTransform>()->ScreenRect();
+      EXPECT_EQ(page, (engine::Rect{0, 0, static_cast<float>(engine::Screen::width()),
+                                    static_cast<float>(engine::Screen::height())}));
+      close->GetComponent<engine::Button>()->Press();
+      engine_->Step();
+      engine_->Step();
+    }
+  }
 }
 
 // The rectangle of the end menu lands, in screen pixels, where the worked examples put it: its

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ClosedPort.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Runtime.h"
@@ -63,9 +64,6 @@ class CaptureServer {
   std::map<std::string, Answer> answers_;
   std::vector<Captured> requests_;
 };
-
-// A port on 127.0.0.1 with nothing listening.
-int ClosedPort();
 
 // An HTTP client that only records; the test answers each request by hand.
 class ScriptedClient : public engine::HttpClient {

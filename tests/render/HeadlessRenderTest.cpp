@@ -349,3 +349,71 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
   SDL_DestroyRenderer(keptRenderer);
   SDL_FreeSurface(kept);
 }
+
+namespace {
+
+// Pixels of `list` drawn by SDL alone, or with see-through fills blended by our own code.
+std::vector<uint32_t> DrawnPixels(const DrawList& list, uint32_t format, bool blendOurselves, const std::string& assets) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, format);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  std::vector<uint32_t> pixels;
+  {
+    platform::SdlRenderer renderer(sdl, assets);
+    if (blendOurselves) renderer.SetTargetSurface(surface);
+    renderer.Draw(list);
+    SDL_RenderFlush(sdl);
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      pixels.insert(pixels.end(), row, row + surface->w);
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRenderTest, SeeThroughFillsBlendedIntoTheSurfaceMatchSdl) {
+  DrawList list = List();
+  DrawCommand sky;
+  sky.kind = DrawCommand::Kind::Gradient;
+  sky.centre = {200, 300};
+  sky.size = {400, 600};
+  sky.color = {0.9f, 0.5f, 0.1f, 1};
+  sky.color2 = {0.1f, 0.4f, 0.8f, 1};
+  DrawCommand panel;
+  panel.kind = DrawCommand::Kind::Rect;
+  panel.centre = {180, 250};
+  panel.size = {300, 200};
+  panel.cornerRadius = 20;
+  panel.color = {1, 1, 1, 0.6f};
+  DrawCommand clipped = panel;
+  clipped.cornerRadius = 0;
+  clipped.color = {0.2f, 0.9f, 0.3f, 0.35f};
+  clipped.clip = {150, 150, 100, 400};
+  DrawCommand dim;
+  dim.kind = DrawCommand::Kind::Rect;
+  dim.centre = {200, 300};
+  dim.size = {400, 600};
+  dim.color = {0, 0, 0, 0.5f};
+  DrawCommand fadingSky = sky;
+  fadingSky.centre = {200, 500};
+  fadingSky.size = {400, 100};
+  fadingSky.color.a = 0.3f;
+  list.commands = {sky, panel, clipped, dim, fadingSky};
+  for (const uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    const auto sdl = DrawnPixels(list, format, false, dir_.string());
+    const auto ours = DrawnPixels(list, format, true, dir_.string());
+    ASSERT_EQ(sdl.size(), ours.size());
+    int differing = 0;
+    for (size_t i = 0; i < sdl.size(); ++i) {
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((sdl[i] >> shift) & 0xff), b = static_cast<int>((ours[i] >> shift) & 0xff);
+        if (std::abs(a - b) > 1) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}

@@ -47,6 +47,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  lookups_.clear();
   if (!activeInHierarchy()) return;
   if (scene_->building()) {
     scene_->QueueAwake(raw);
@@ -60,6 +61,7 @@ void GameObject::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
   for (auto& c : components_) c->destroyed_ = true;
+  lookups_.clear();
   for (Transform* child : transform_.children()) child->gameObject().MarkDestroyed();
   scene_->hasDestroyed_ = true;
 }
@@ -70,6 +72,7 @@ void GameObject::ReleaseDestroyedComponents() {
     if (c->destroyed_) gone.push_back(c);
   }
   if (gone.empty()) return;
+  lookups_.clear();
   components_.erase(std::remove_if(components_.begin(), components_.end(),
                                    [](const auto& c) { return c->destroyed_; }),
                     components_.end());
@@ -119,6 +122,7 @@ void GameObject::Destroy(GameObject* object) {
 void GameObject::Destroy(Component* component) {
   if (!component || component->destroyed_) return;
   component->destroyed_ = true;
+  component->owner_->lookups_.clear();
   component->owner_->scene_->hasDestroyed_ = true;
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -46,11 +48,22 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   template <class T>
   T* GetComponent() const {
+    // Game code asks the same objects for the same components every frame; the answers are kept
+    // until a component comes or goes (a type_info pointer names the type well enough for that).
+    const std::type_info* type = &typeid(T);
+    for (const auto& [known, component] : lookups_) {
+      if (known == type) return static_cast<T*>(const_cast<void*>(component));  // stored as the T* it was
+    }
+    T* found = nullptr;
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+      if (auto* typed = dynamic_cast<T*>(c.get())) {
+        found = typed;
+        break;
+      }
     }
-    return nullptr;
+    lookups_.emplace_back(type, static_cast<const void*>(found));
+    return found;
   }
 
   template <class T>
@@ -114,6 +127,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool active_ = true;
   bool destroyed_ = false;
   std::vector<std::shared_ptr<Component>> components_;
+  // GetComponent's answers since the components last changed (null answers included).
+  mutable std::vector<std::pair<const std::type_info*, const void*>> lookups_;
 };
 
 template <class T>

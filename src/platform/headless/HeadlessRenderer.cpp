@@ -34,6 +34,7 @@ void HeadlessRenderer::Resize(int width, int height) {
   sdl_ = SDL_CreateSoftwareRenderer(surface_);
   if (!sdl_) throw std::runtime_error(std::string("software renderer: ") + SDL_GetError());
   painter_ = std::make_unique<SdlRenderer>(sdl_, assetRoot_);
+  painter_->SetTargetSurface(surface_);
 }
 
 void HeadlessRenderer::Draw(const engine::DrawList& list) {

@@ -294,8 +294,7 @@ void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
   SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   const int r = std::min({static_cast<int>(std::lround(radius)), (x1 - x0) / 2, (y1 - y0) / 2});
   if (r < 1) {
-    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderFillRect(renderer_, &rect);
+    FillRect({x0, y0, x1 - x0, y1 - y0});
     return;
   }
   SDL_Texture* disc = Disc(r);
@@ -314,8 +313,53 @@ void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
       {x1 - r, y0 + r, r, y1 - y0 - 2 * r},
   };
   for (const SDL_Rect& f : fills) {
-    if (f.w > 0 && f.h > 0) SDL_RenderFillRect(renderer_, &f);
+    if (f.w > 0 && f.h > 0) FillRect(f);
   }
+}
+
+void SdlRenderer::FillRect(const SDL_Rect& rect) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_Color color{};
+  SDL_GetRenderDrawBlendMode(renderer_, &mode);
+  SDL_GetRenderDrawColor(renderer_, &color.r, &color.g, &color.b, &color.a);
+  const bool seeThrough = mode == SDL_BLENDMODE_BLEND && color.a < 255;
+  if (seeThrough && color.a == 0) return;
+  if (seeThrough && BlendIntoTarget(rect, color)) return;
+  SDL_RenderFillRect(renderer_, &rect);
+}
+
+bool SdlRenderer::BlendIntoTarget(const SDL_Rect& rect, SDL_Color color) {
+  if (!target_ || target_->format->BytesPerPixel != 4 ||
+      (target_->format->format != SDL_PIXELFORMAT_ARGB8888 && target_->format->format != SDL_PIXELFORMAT_RGB888)) {
+    return false;
+  }
+  SDL_Rect clip{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) {
+    SDL_Rect own;
+    SDL_RenderGetClipRect(renderer_, &own);
+    if (!SDL_IntersectRect(&own, &clip, &clip)) return true;
+  }
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&rect, &clip, &area)) return true;
+  // What SDL queued so far lands first; what comes later is queued after these pixels.
+  SDL_RenderFlush(renderer_);
+  if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
+  // SDL's blend: the source premultiplied, plus the destination times what the source leaves.
+  auto mul = [](uint32_t a, uint32_t b) { return a * b / 255; };
+  const uint32_t a = color.a, keep = 255 - a;
+  const uint32_t r = mul(color.r, a), g = mul(color.g, a), b = mul(color.b, a);
+  const bool withAlpha = target_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) + area.x;
+    for (int x = 0; x < area.w; ++x) {
+      const uint32_t p = row[x];
+      const uint32_t outA = withAlpha ? a + mul(p >> 24, keep) : p >> 24;
+      row[x] = (outA << 24) | ((r + mul((p >> 16) & 0xff, keep)) << 16) | ((g + mul((p >> 8) & 0xff, keep)) << 8) |
+               (b + mul(p & 0xff, keep));
+    }
+  }
+  if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  return true;
 }
 
 void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
@@ -334,8 +378,7 @@ void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
                               engine::Lerp(c.color2.b, c.color.b, t), engine::Lerp(c.color2.a, c.color.a, t)};
       const SDL_Color s = ToSdl(col);
       SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
-      const SDL_Rect row{x0, y, x1 - x0, 1};
-      SDL_RenderFillRect(renderer_, &row);
+      FillRect({x0, y, x1 - x0, 1});
     }
     return;
   }

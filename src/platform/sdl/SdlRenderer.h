@@ -16,6 +16,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace platform {
 
@@ -41,6 +42,11 @@ class SdlRenderer {
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // The surface a software renderer draws into, so see-through fills can be blended straight
+  // into its pixels (SDL's own blended fill costs 13 ms for a full 1080 × 2340 window). Not owned;
+  // null (the default) leaves every fill to SDL.
+  void SetTargetSurface(SDL_Surface* surface) { target_ = surface; }
 
   // Clears the output and draws the list; does not present.
   void Draw(const engine::DrawList& list);
@@ -88,9 +94,13 @@ class SdlRenderer {
   SDL_Rect Bounds(const engine::DrawCommand& c);
   SDL_Rect ChangedArea(const engine::DrawList& list, const SDL_Rect& area);
   SDL_Texture* Disc(int radius);
+  // A filled rectangle in the current draw colour and blend mode, within the clip rectangle.
+  void FillRect(const SDL_Rect& rect);
+  bool BlendIntoTarget(const SDL_Rect& rect, SDL_Color color);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_ = nullptr;
   SvgRasterizer svg_;
   TextRenderer text_;
   Letterbox letterbox_;

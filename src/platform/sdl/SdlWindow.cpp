@@ -126,6 +126,7 @@ bool SdlWindow::OpenSurfaceRenderer() {
   if (surface) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface);
   if (!sdlRenderer_) return false;
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+  renderer_->SetTargetSurface(surface);
   renderer_->SetPartialRedraw(true);
   // SDL's software renderer turns a picture slowly: a resting animal keeps one rastered at its angle.
   renderer_->svg().SetPolicy({.turnByRenderer = false, .inBackground = true});

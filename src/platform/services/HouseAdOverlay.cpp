@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiStyle.h"
@@ -195,8 +196,11 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
   view->onClose = std::move(onClose);
 
   const bool rewarded = format == engine::FullScreenAdFormat::Rewarded;
+  // The page covers the whole screen; what the player reads and taps keeps clear of a notch and
+  // a home indicator.
+  GameObject* safe = &engine::SafeArea::CreateNode(root)->gameObject();
   // The content column, centred on the page.
-  GameObject* cardObject = &UiFactory::CreateElement(root, "Card", {{0.5f, 0.5f}, {0, -20}, kCardSize})->gameObject();
+  GameObject* cardObject = &UiFactory::CreateElement(safe, "Card", {{0.5f, 0.5f}, {0, -20}, kCardSize})->gameObject();
   const float inset = (kCardSize.x - kPictureSize.x) / 2;
   const engine::Rect pictureRect{inset, kCardSize.y - inset - kPictureSize.y, kPictureSize.x, kPictureSize.y};
   auto* pictureRt = Pinned(cardObject, "Picture", pictureRect);
@@ -242,7 +246,7 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
 
   const bool appOpen = format == engine::FullScreenAdFormat::AppOpen;
   engine::Button* close = appOpen
-      ? UiFactory::CreateButton(root, kCloseButtonName, "Continue to app", {{0.5f, 0}, {0, 110}, {460, 100}},
+      ? UiFactory::CreateButton(safe, kCloseButtonName, "Continue to app", {{0.5f, 0}, {0, 110}, {460, 100}},
                                 UiStyle::kSecondary)
       : UiFactory::CreateButton(cardObject, kCloseButtonName, "×", {{1, 1}, {-8, -8}, {84, 84}}, UiStyle::kText);
   if (!appOpen) close->image()->cornerRadius = 42;
