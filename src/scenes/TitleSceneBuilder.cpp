@@ -15,7 +15,6 @@
 #include "engine/draw/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FontSizeGroup.h"
 #include "engine/ui/Image.h"
@@ -37,6 +36,7 @@
 #include "title/SettingViewDirector.h"
 #include "title/TitleCameraFit.h"
 #include "title/TitleManager.h"
+#include "title/TitleSway.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -89,7 +89,7 @@ GameObject* TitleLine(GameObject* canvas, const std::string& name, const std::st
   return &title->gameObject();
 }
 
-void BuildWorld(Scene& scene, GroundModeScript* selector) {
+TitleSway* BuildWorld(Scene& scene, GroundModeScript* selector) {
   GameObject* cameraObject = scene.CreateGameObject(SceneObjectNames::MainCamera);
   cameraObject->tag = "MainCamera";
   cameraObject->transform().localPosition = {0, 0, L::kCameraZ};
@@ -122,14 +122,13 @@ void BuildWorld(Scene& scene, GroundModeScript* selector) {
   const engine::Rect hangingShape = SampleTowerBuilder::ShapeBounds(*hanging);
   hanging->transform().localPosition.y = towerTop + L::kHangingClearance - hangingShape.y;
   fit->worldTop = std::max(fit->worldTop, towerTop + L::kHangingClearance + hangingShape.height + L::kSkyAboveHanging);
-  auto* sway = hanging->AddComponent<engine::TweenAnimation>();
-  sway->kind = engine::TweenAnimation::Kind::LocalMove;
-  sway->to = Vec3{L::kSwayX, hanging->transform().localPosition.y, 0};
-  sway->duration = L::kSwaySeconds;
-  sway->ease = engine::Ease::InOutSine;
-  sway->loops = -1;
-  sway->loopType = engine::LoopType::Yoyo;
-  sway->autoplay = true;
+  auto* sway = hanging->AddComponent<TitleSway>();
+  sway->halfWidth = L::kSwayX;
+  sway->legSeconds = L::kSwaySeconds;
+  const Vec3 at = hanging->transform().position();
+  const engine::Rect outline = SampleTowerBuilder::ShapeBounds(*hanging);
+  sway->shape = {outline.x - at.x, outline.y - at.y, outline.width, outline.height};
+  return sway;
 }
 
 GroundModeScript* BuildSelector(GameObject* canvas) {
@@ -288,7 +287,7 @@ void TitleSceneBuilder::Build(Scene& scene) {
   // Everything at the screen's edges rests inside the safe area; the popups cover the screen.
   GameObject* safe = &engine::SafeArea::CreateNode(canvas)->gameObject();
   GroundModeScript* selector = BuildSelector(safe);
-  BuildWorld(scene, selector);
+  TitleSway* sway = BuildWorld(scene, selector);
 
   manager->titleText1 = TitleLine(safe, "TitleText1", "クリッター", "Critter", kTitle1Pos);
   manager->titleText2 = TitleLine(safe, "TitleText2", "スタック", "Stack", kTitle2Pos);
@@ -332,4 +331,6 @@ void TitleSceneBuilder::Build(Scene& scene) {
   manager->simpleAlert = &KbPanelFactory::CreateSimpleAlert(canvas)->gameObject();
   panels.BindAlert(manager->simpleAlert.get());
   BuildRewardMenu(canvas, safe, manager);
+  sway->keepClearOf = manager->RewardMenuButton;
+  sway->clearance = kSwayBadgeClearance;
 }

@@ -26,6 +26,8 @@ class TitleSceneBuilder {
   static constexpr float kSkyAboveHanging = 0.15f;  // kept in the camera's band above it
   static constexpr float kSwayX = 1.3f;
   static constexpr float kSwaySeconds = 2.4f;
+  // Room the swaying animal keeps from the reward badge: its attention pulse and a gap.
+  static constexpr float kSwayBadgeClearance = 24;
 
   // Title (from the top centre of the canvas).
   static constexpr engine::Vec2 kTitle1Pos{0, -175};

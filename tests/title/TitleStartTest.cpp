@@ -1,6 +1,7 @@
 #include "TitleSceneHarness.h"
 #include "core/KbSimpleAlert.h"
 #include "scenes/SampleTowerBuilder.h"
+#include "scenes/SceneObjectNames.h"
 #include "engine/ui/SceneFader.h"
 #include "engine/ui/StyledText.h"
 #include "title/TitleManager.h"
@@ -12,6 +13,10 @@ using engine::Haptics;
 using engine::SceneFader;
 
 TitleManager& Manager() { return *engine::GameObject::Find("TitleManager")->GetComponent<TitleManager>(); }
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 
 bool AlertOpen() { return engine::GameObject::Find("SimpleAlert")->FindChild("Backdrop")->activeSelf(); }
 
@@ -98,9 +103,6 @@ TEST_F(TitleSceneTest, LayoutFollowsTheScreenShape) {
 
 // The swaying animal above the sample tower passes over it, never through it, on every screen.
 TEST_F(TitleSceneTest, TheSwayingAnimalStaysClearOfTheTower) {
-  const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-  };
   for (const auto& profile : engine::DeviceProfile::All()) {
     SCOPED_TRACE(profile.name);
     BootTitle({.device = profile.name});
@@ -110,7 +112,34 @@ TEST_F(TitleSceneTest, TheSwayingAnimalStaysClearOfTheTower) {
       const engine::Rect hanging = SampleTowerBuilder::ShapeBounds(*Object("NextAnimal"));
       for (int i = 0; i < 3; ++i) {
         const std::string name = "SampleAnimal" + std::to_string(i);
-        ASSERT_FALSE(overlap(hanging, SampleTowerBuilder::ShapeBounds(*Object(name)))) << name << " at frame " << frame;
+        ASSERT_FALSE(Overlap(hanging, SampleTowerBuilder::ShapeBounds(*Object(name)))) << name << " at frame " << frame;
+      }
+    }
+  }
+}
+
+// The swaying animal never slips behind the reward badge beside the title, with its pulse, in
+// either language; where there is room it still swings its full width.
+TEST_F(TitleSceneTest, TheSwayingAnimalStaysClearOfTheRewardBadge) {
+  for (const auto& profile : engine::DeviceProfile::All()) {
+    for (const char* language : {"en", "ja"}) {
+      SCOPED_TRACE(profile.name + " " + language);
+      BootTitle({.device = profile.name, .language = language});
+      const engine::Camera* camera = engine::Camera::main();
+      engine::GameObject* badge = Object(SceneObjectNames::RewardMenuButton);
+      ASSERT_TRUE(badge->activeInHierarchy());
+      float widest = 0;
+      for (int frame = 0; frame < static_cast<int>(2 * TitleSceneBuilder::kSwaySeconds * 60); ++frame) {
+        Step();
+        const engine::Rect world = SampleTowerBuilder::ShapeBounds(*Object("NextAnimal"));
+        const engine::Vec3 low = camera->WorldToScreenPoint({world.x, world.y, 0});
+        const engine::Vec3 high = camera->WorldToScreenPoint({world.x + world.width, world.y + world.height, 0});
+        const engine::Rect animal{low.x, low.y, high.x - low.x, high.y - low.y};
+        ASSERT_FALSE(Overlap(animal, badge->GetComponent<engine::RectTransform>()->ScreenRect())) << "frame " << frame;
+        widest = std::max(widest, Object("NextAnimal")->transform().localPosition.x);
+      }
+      if (profile.name == "ipad") {
+        EXPECT_NEAR(widest, TitleSceneBuilder::kSwayX, 0.01f);
       }
     }
   }
