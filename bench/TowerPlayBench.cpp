@@ -79,7 +79,7 @@ BotRun PlayBot(int games, GroundMode ground, uint64_t seed, platform::HeadlessRe
   run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.gameSeconds = engine.gameTime();
   run.results = bot.results();
-  run.planSeconds = bot.planSeconds();
+  run.planSeconds = bot.timing().copySeconds + bot.timing().waitSeconds;
   for (const auto& r : run.results) run.best = std::max(run.best, r.count);
   return run;
 }

@@ -455,6 +455,7 @@ bool App::Finish() {
   }
   if (recorder_) recorder_->Close(*engine_);
   engine::SettingsStore::Instance().Save();
+  if (autoPlayer_) std::cerr << "bot timing: " << autoPlayer_->timing().ToJson() << '\n';
   autoPlayer_.reset();
   panelOpener_.reset();
   engine_.reset();

@@ -38,6 +38,9 @@ namespace {
 // A plan whose simulated drop breaks the tower is worth an exchange while one is left.
 constexpr float kExchangeCost = 900.0f;
 constexpr int kMaxRotateTaps = 11;
+// The worker runs its trials on this many threads (itself included): a choice comes twice as
+// fast without taking the machine over.
+constexpr int kPlanThreads = 2;
 // Frames to wait after the last rotate tap: the turn takes 0.2 s and must end before the drop.
 constexpr int kRotateSettleFrames = 16;
 
@@ -61,6 +64,18 @@ std::string AutoPlayer::GameResult::ToJson() const {
   j["animals"] = animals;
   j["drops"] = drops;
   j["seconds"] = std::round(seconds * 1000.0) / 1000.0;
+  return j.dump();
+}
+
+std::string AutoPlayer::Timing::ToJson() const {
+  auto ms = [](double seconds) { return std::round(seconds * 1e5) / 100.0; };
+  nlohmann::ordered_json j;
+  j["plans"] = plans;
+  j["plan_ms_total"] = ms(workerSeconds);
+  j["plan_ms_worst"] = ms(worstWorkerSeconds);
+  j["copy_ms_total"] = ms(copySeconds);
+  j["copy_ms_worst"] = ms(worstCopySeconds);
+  j["wait_ms_total"] = ms(waitSeconds);
   return j.dump();
 }
 
@@ -150,6 +165,7 @@ bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
       halfWidth = renderer->bounds().width / 2;
     }
   }
+  ground.topY = generator.PlatformTopY();
   // A little overhang past the platform edge may give a broader footing on a wide tower.
   ground.minX = -halfWidth - 0.3f;
   ground.maxX = halfWidth + 0.3f;
@@ -158,12 +174,16 @@ bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   GameObject* rotate = GameObject::Find(SceneObjectNames::RotateButton2);
   options.maxTaps = rotate && rotate->activeInHierarchy() ? kMaxRotateTaps : 0;
   options.tapDegrees = AnimalGenerator::kRotateStep;
+  options.threads = kPlanThreads;
   planner_.SetPhysics(engine::Physics2D::world().settings());
   // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
   std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);
   ground.layerMask = 0xffffffffu;
   planning_ = std::async(std::launch::async, [this, tower, animal, ground, options] {
-    return planner_.Choose(*tower, animal, ground, options);
+    const auto start = std::chrono::steady_clock::now();
+    TimedPlan timed{planner_.Choose(*tower, animal, ground, options), 0};
+    timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timed;
   });
   thinkUntil_ = engine_.gameTime() + options_.thinkSeconds;
   return true;
@@ -173,8 +193,12 @@ void AutoPlayer::Think() {
   if (engine_.gameTime() < thinkUntil_ - 1e-9 || !planning_.valid()) return;
   if (!options_.waitForPlans && planning_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   const auto waitStart = std::chrono::steady_clock::now();
-  plan_ = planning_.get();
-  planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+  const TimedPlan timed = planning_.get();
+  plan_ = timed.plan;
+  ++timing_.plans;
+  timing_.workerSeconds += timed.seconds;
+  timing_.worstWorkerSeconds = std::max(timing_.worstWorkerSeconds, timed.seconds);
+  timing_.waitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
   GameObject* change = GameObject::Find(SceneObjectNames::ChangeAnimalButton);
   if (!exchangeTried_ && change && change->activeInHierarchy() && plan_.cost > kExchangeCost) {
     exchangeTried_ = true;
@@ -267,7 +291,9 @@ void AutoPlayer::BeforeStep() {
       if (!top || !generator->canDrop) break;
       const auto copyStart = std::chrono::steady_clock::now();
       const bool started = StartPlan(*generator);
-      planSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - copyStart).count();
+      const double copy = std::chrono::duration<double>(std::chrono::steady_clock::now() - copyStart).count();
+      timing_.copySeconds += copy;
+      timing_.worstCopySeconds = std::max(timing_.worstCopySeconds, copy);
       if (started) phase_ = Phase::Think;
       break;
     }

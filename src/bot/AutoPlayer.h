@@ -61,9 +61,19 @@ class AutoPlayer {
   void AfterStep();
   bool Finished() const { return finished_; }
   const std::vector<GameResult>& results() const { return results_; }
-  // Wall-clock seconds the game thread spent on the bot's choices: copying the tower, and waiting
-  // for a choice that was not ready in time (the bot thinking, not the game running).
-  double planSeconds() const { return planSeconds_; }
+  // Wall-clock time of the bot's choices: on the worker, and on the game thread, which copies the
+  // tower for the worker and, when plans are waited for, waits for a choice not ready in time
+  // (the bot thinking, not the game running).
+  struct Timing {
+    int plans = 0;
+    double workerSeconds = 0;
+    double worstWorkerSeconds = 0;
+    double copySeconds = 0;
+    double worstCopySeconds = 0;
+    double waitSeconds = 0;
+    std::string ToJson() const;
+  };
+  const Timing& timing() const { return timing_; }
 
   // Called after every settle time measurement: from the first contact of the animal dropped
   // last to the moment the whole tower sleeps (benchmarks collect these).
@@ -104,10 +114,14 @@ class AutoPlayer {
   bool exchangeTried_ = false;
   DropPlanner planner_;
   DropPlanner::Plan plan_;
-  std::future<DropPlanner::Plan> planning_;
+  struct TimedPlan {
+    DropPlanner::Plan plan;
+    double seconds = 0;
+  };
+  std::future<TimedPlan> planning_;
   double thinkUntil_ = 0;
   int tapsLeft_ = 0;
-  double planSeconds_ = 0;
+  Timing timing_;
   // Settle timing.
   size_t watchedCount_ = 0;
   double contactAt_ = -1;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <map>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
@@ -21,8 +24,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kColumnStep = 0.05f;
 constexpr float kProfileStep = 0.05f;
 constexpr float kContactTolerance = 0.08f;
-// Tower bodies this far below the top take part as fixed ground: a drop cannot move them.
-constexpr float kFixedDepth = 3.5f;
 // A tower body that moved this far (units) in a simulated drop counts as a collapse.
 constexpr float kCollapse = 0.5f;
 constexpr float kFailCost = 1000.0f;
@@ -229,23 +230,76 @@ struct Tracked {
   float angle;
 };
 
-// Copies the platform and the tower into the scratch world. Resting bodies deep below the top
-// become fixed ground: a drop cannot move them, and the copy steps faster without them.
-std::vector<Tracked> CopyTower(b2World& world, b2World& scratch, const DropPlanner::Ground& ground, float top) {
-  std::vector<Tracked> tower;
-  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-    if (!body->IsEnabled() || !body->GetFixtureList()) continue;
-    float bodyTop = -kInf;
-    bool any = false;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      if (!OnLayers(f, ground.layerMask) || f->IsSensor()) continue;
-      any = true;
-      bodyTop = std::max(bodyTop, f->GetAABB(0).upperBound.y);
+bool TakesPart(b2Fixture* f, uint32_t mask) { return !f->IsSensor() && OnLayers(f, mask); }
+
+// Source and copy of each copied fixture, for carrying the contacts' state across.
+using FixtureMap = std::unordered_map<const b2Fixture*, b2Fixture*>;
+
+// Gives each touching contact of the copy the impulses its source contact holds, so the copy's
+// first step pushes where the source's would (a fresh contact starts from nothing and lets a
+// stacked tower sag for a step). Points are matched by where they are: the copy may have made
+// the pair the other way round, which leaves the impulses as they are.
+void CarryImpulses(b2World& world, b2World& scratch, const FixtureMap& copies) {
+  std::map<std::pair<const b2Fixture*, const b2Fixture*>, b2Contact*> sources;
+  for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching()) continue;
+    const auto a = copies.find(c->GetFixtureA()), b = copies.find(c->GetFixtureB());
+    if (a == copies.end() || b == copies.end()) continue;
+    sources[{a->second, b->second}] = c;
+    sources[{b->second, a->second}] = c;
+  }
+  for (b2Contact* c = scratch.GetContactList(); c; c = c->GetNext()) {
+    const auto found = sources.find({c->GetFixtureA(), c->GetFixtureB()});
+    if (!c->IsTouching() || found == sources.end()) continue;
+    b2Contact* source = found->second;
+    b2WorldManifold here, there;
+    c->GetWorldManifold(&here);
+    source->GetWorldManifold(&there);
+    b2Manifold* manifold = c->GetManifold();
+    const b2Manifold* from = source->GetManifold();
+    for (int i = 0; i < manifold->pointCount; ++i) {
+      int nearest = -1;
+      float best = 0.01f * 0.01f;
+      for (int j = 0; j < from->pointCount; ++j) {
+        const float d = (here.points[i] - there.points[j]).LengthSquared();
+        if (d <= best) {
+          best = d;
+          nearest = j;
+        }
+      }
+      if (nearest < 0) continue;
+      manifold->points[i].normalImpulse = from->points[nearest].normalImpulse;
+      manifold->points[i].tangentImpulse = from->points[nearest].tangentImpulse;
     }
-    if (!any) continue;
+  }
+}
+
+// Copies the platform and the tower into the scratch world as the source holds them: bodies and
+// fixtures in the source's list order (the solver visits them in that order), asleep or awake as
+// they are, and every touching contact with its impulses. Nothing is simplified: a copy whose deep
+// bodies were made fixed ground, or whose contacts started from nothing, let towers stand that
+// fell in the game.
+std::vector<Tracked> CopyTower(b2World& world, b2World& scratch, const DropPlanner::Ground& ground) {
+  std::vector<b2Body*> sources;
+  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+    if (!body->IsEnabled()) continue;
+    bool any = false;
+    for (b2Fixture* f = body->GetFixtureList(); f && !any; f = f->GetNext()) any = TakesPart(f, ground.layerMask);
+    if (any) sources.push_back(body);
+  }
+  // Box2D puts a new body or fixture first in its list: build oldest first to keep the order.
+  std::reverse(sources.begin(), sources.end());
+  FixtureMap copies;
+  std::vector<std::pair<b2Body*, b2Body*>> bodies;
+  std::vector<Tracked> tower;
+  for (b2Body* body : sources) {
+    std::vector<b2Fixture*> fixtures;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+      if (TakesPart(f, ground.layerMask)) fixtures.push_back(f);
+    }
+    std::reverse(fixtures.begin(), fixtures.end());
     b2BodyDef def;
     def.type = body->GetType();
-    if (def.type == b2_dynamicBody && !body->IsAwake() && bodyTop < top - kFixedDepth) def.type = b2_staticBody;
     def.position = body->GetPosition();
     def.angle = body->GetAngle();
     def.linearVelocity = body->GetLinearVelocity();
@@ -253,42 +307,85 @@ std::vector<Tracked> CopyTower(b2World& world, b2World& scratch, const DropPlann
     def.linearDamping = body->GetLinearDamping();
     def.angularDamping = body->GetAngularDamping();
     def.gravityScale = body->GetGravityScale();
-    def.awake = body->IsAwake();
+    def.fixedRotation = body->IsFixedRotation();
+    def.bullet = body->IsBullet();
+    // Asleep until the contacts are in place (below).
+    def.awake = false;
     b2Body* copy = scratch.CreateBody(&def);
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      if (!OnLayers(f, ground.layerMask) || f->IsSensor()) continue;
+    for (b2Fixture* f : fixtures) {
       b2FixtureDef fd;
       fd.shape = f->GetShape();
       fd.density = f->GetDensity();
       fd.friction = f->GetFriction();
       fd.restitution = f->GetRestitution();
+      fd.restitutionThreshold = f->GetRestitutionThreshold();
       fd.filter = f->GetFilterData();
-      copy->CreateFixture(&fd);
+      copies[f] = copy->CreateFixture(&fd);
     }
+    // The mass as the source has it (an engine may have set it apart from the shapes).
+    if (def.type == b2_dynamicBody) {
+      b2MassData mass;
+      body->GetMassData(&mass);
+      copy->SetMassData(&mass);
+    }
+    bodies.push_back({body, copy});
     if (def.type == b2_dynamicBody) tower.push_back({copy, def.position, def.angle});
+  }
+  // A step with everything asleep moves nothing; it creates the contacts and lets the next step
+  // carry impulses over (Box2D scales them by the ratio of a step to the one before).
+  scratch.Step(engine::Time::kFixedStep, 1, 1);
+  // A step of no time with everything awake gives each contact its manifold and touching state.
+  for (const auto& [source, copy] : bodies) copy->SetAwake(true);
+  scratch.Step(0.0f, 1, 1);
+  CarryImpulses(world, scratch, copies);
+  for (const auto& [source, copy] : bodies) {
+    if (source->IsAwake()) continue;
+    copy->SetAwake(false);
+  }
+  for (const auto& [source, copy] : bodies) {
+    if (!source->IsAwake() || copy->GetType() == b2_staticBody) continue;
+    copy->SetLinearVelocity(source->GetLinearVelocity());
+    copy->SetAngularVelocity(source->GetAngularVelocity());
   }
   return tower;
 }
 
-enum class Settling { Fell, Rested, StillMoving };
+enum class Settling { Fell, Collapsed, Rested, StillMoving };
+
+// The lowest top of the animal's or a tower body's fixtures: once one is below the platform's top,
+// it has slipped off (the game offers a continue or ends).
+float LowestTop(b2Body* dropped, const std::vector<Tracked>& tower) {
+  auto topOf = [](b2Body* body) {
+    float top = -kInf;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) top = std::max(top, f->GetAABB(0).upperBound.y);
+    return top;
+  };
+  float lowest = topOf(dropped);
+  for (const Tracked& t : tower) lowest = std::min(lowest, topOf(t.body));
+  return lowest;
+}
+
+float WorstMove(const std::vector<Tracked>& tower) {
+  float worst = 0;
+  for (const Tracked& t : tower) worst = std::max(worst, (t.body->GetPosition() - t.start).Length());
+  return worst;
+}
 
 // Steps the scratch world like the scene's until everything sleeps or the time is up; stops at
-// once when the animal or a tower body drops below the platform (that ends the game).
+// once when something slips off the platform or the tower is plainly coming down.
 Settling Settle(b2World& scratch, const engine::PhysicsSettings& physics, b2Body* dropped,
-                const std::vector<Tracked>& tower, float platformY, float seconds) {
+                const std::vector<Tracked>& tower, float platformTop, float seconds) {
   engine::RestingSleeper sleeper;
   const engine::RestingSleeper::Limits limits{physics.restSleepLinearSpeed, physics.restSleepAngularSpeed,
                                               physics.restSleepSeconds};
   const float dt = engine::Time::kFixedStep;
   const int steps = static_cast<int>(seconds / dt);
-  for (int i = 0; i < steps; ++i) {
+  for (int i = 1; i <= steps; ++i) {
     scratch.Step(dt, physics.velocityIterations, physics.positionIterations);
     sleeper.AfterStep(scratch, limits, dt);
-    if (dropped->GetPosition().y < platformY) return Settling::Fell;
-    // Anything slipping off the platform ends the game; no need to watch it land.
-    for (const Tracked& t : tower) {
-      if (t.body->GetPosition().y < platformY - 0.5f) return Settling::Fell;
-    }
+    if (i % 6 != 0) continue;
+    if (LowestTop(dropped, tower) < platformTop) return Settling::Fell;
+    if (WorstMove(tower) > kCollapse) return Settling::Collapsed;
     bool allAsleep = !dropped->IsAwake();
     for (const Tracked& t : tower) allAsleep = allAsleep && !t.body->IsAwake();
     if (allAsleep) return Settling::Rested;
@@ -352,76 +449,142 @@ TopSurface TopSurfaceOf(b2World& scratch, const DropPlanner::Ground& ground, flo
 
 DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground,
                                            const Trial& trial) const {
-  ++simulations_;
+  simulations_.fetch_add(1, std::memory_order_relaxed);
   b2World scratch(LeaningGravity(physics_, trial.tiltDegrees));
   scratch.SetAllowSleeping(physics_.allowSleep);
   scratch.SetContinuousPhysics(physics_.continuousPhysics);
   const float top = TowerTop(world, ground);
-  const std::vector<Tracked> tower = CopyTower(world, scratch, ground, top);
+  const std::vector<Tracked> tower = CopyTower(world, scratch, ground);
   b2Body* dropped = AddAnimal(scratch, animal, {trial.x, animal.hang.y}, trial.angle);
 
   Outcome outcome;
-  const Settling settling = Settle(scratch, physics_, dropped, tower, ground.centreY, trial.seconds);
-  if (settling == Settling::Fell) {
-    outcome.cost = kFailCost + 10.0f;
+  const Settling settling = Settle(scratch, physics_, dropped, tower, ground.topY, trial.seconds);
+  if (settling == Settling::Fell || settling == Settling::Collapsed) {
+    outcome.cost = kFailCost + (settling == Settling::Fell ? 10.0f : WorstMove(tower));
     return outcome;
   }
   outcome.restsAt = {dropped->GetPosition().x, dropped->GetPosition().y};
   const Shake shake = ShakeOf(dropped, tower);
-  if (shake.worst > kCollapse) {
-    outcome.cost = kFailCost + shake.worst;
-    return outcome;
-  }
   const TopSurface surface = TopSurfaceOf(scratch, ground, top);
+  const Weights& w = weights_;
   outcome.safe = true;
-  outcome.cost = 4.0f * shake.disturbance + 1.0f * (surface.highest - top) + 1.5f * surface.unevenness +
-                 0.5f * std::fabs(shake.centreOfMassX);
+  outcome.cost = w.disturbance * shake.disturbance + w.heightGain * (surface.highest - top) +
+                 w.unevenness * surface.unevenness + w.centreOfMass * std::fabs(shake.centreOfMassX);
   // Still moving when a careful player would expect it to be still: something is about to go.
   if (settling == Settling::StillMoving) outcome.cost += kRestlessCost;
   return outcome;
 }
 
+std::vector<DropPlanner::Outcome> DropPlanner::SimulateAll(b2World& world, const Animal& animal,
+                                                           const Ground& ground, const std::vector<Trial>& trials,
+                                                           int threads) const {
+  std::vector<Outcome> outcomes(trials.size());
+  auto run = [&](size_t first, size_t stride) {
+    for (size_t i = first; i < trials.size(); i += stride) outcomes[i] = Simulate(world, animal, ground, trials[i]);
+  };
+  if (trials.empty()) return outcomes;
+  const size_t helpers = std::min(trials.size(), static_cast<size_t>(std::max(threads, 1))) - 1;
+  // Each trial only reads the source world and steps a scratch world of its own.
+  std::vector<std::future<void>> running;
+  for (size_t k = 1; k <= helpers; ++k) running.push_back(std::async(std::launch::async, run, k, helpers + 1));
+  run(0, helpers + 1);
+  for (auto& f : running) f.get();
+  return outcomes;
+}
+
 DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, const Ground& ground,
                                       const Options& options) const {
-  const std::vector<Candidate> candidates = Candidates(world, animal, ground, options);
   const float start = animal.angleDegrees * (b2_pi / 180.0f);
-  auto angleOf = [&](int taps) {
-    return start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f);
+  auto trialOf = [&](float x, int taps, float tilt) {
+    return Trial{x, start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f), tilt, options.simSeconds};
   };
+  struct Drop {
+    float x;
+    int taps;
+  };
+  // Simulates each drop (as given, with gravity leaning by `tilt`) and appends its plan.
+  auto simulate = [&](const std::vector<Drop>& drops, float tilt, std::vector<Plan>& into) {
+    std::vector<Trial> trials;
+    for (const Drop& d : drops) trials.push_back(trialOf(d.x, d.taps, tilt));
+    const std::vector<Outcome> outcomes = SimulateAll(world, animal, ground, trials, options.threads);
+    for (size_t i = 0; i < drops.size(); ++i) {
+      const Outcome& o = outcomes[i];
+      into.push_back({drops[i].x, drops[i].taps, o.cost + 0.02f * static_cast<float>(drops[i].taps), o.safe, o.restsAt});
+    }
+  };
+  auto byCost = [](const Plan& a, const Plan& b) { return a.cost < b.cost; };
+
+  std::vector<Drop> likely;
+  for (const Candidate& c : Candidates(world, animal, ground, options)) likely.push_back({c.x, c.taps});
   std::vector<Plan> plans;
-  for (const Candidate& c : candidates) {
-    const Outcome outcome = Simulate(world, animal, ground, {c.x, angleOf(c.taps), 0.0f, options.simSeconds});
-    Plan plan{c.x, c.taps, outcome.cost + 0.02f * static_cast<float>(c.taps), outcome.safe, outcome.restsAt};
-    plans.push_back(plan);
-  }
+  simulate(likely, 0.0f, plans);
   if (plans.empty()) return Plan{};
-  std::sort(plans.begin(), plans.end(), [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
-  // The best few again with the drop point nudged both ways and with gravity leaning a little to
-  // either side (a placement that only just holds fails that); the worst outcome counts.
-  const size_t checks = std::min(plans.size(), static_cast<size_t>(std::max(options.robustChecks, 0)));
-  struct Variation {
-    float dx, tilt;
-  };
-  const Variation variations[] = {{-options.nudge, 0}, {options.nudge, 0}, {0, -options.tiltDegrees},
-                                  {0, options.tiltDegrees}};
-  for (size_t i = 0; i < checks; ++i) {
-    Plan& plan = plans[i];
-    if (!plan.safe) continue;
-    for (const Variation& v : variations) {
-      const Outcome outcome =
-          Simulate(world, animal, ground, {plan.x + v.dx, angleOf(plan.taps), v.tilt, options.simSeconds});
-      plan.cost = std::max(plan.cost, outcome.cost + 0.02f * static_cast<float>(plan.taps));
-      plan.safe = plan.safe && outcome.safe;
+  std::sort(plans.begin(), plans.end(), byCost);
+  // Nothing held among the likely spots: look everywhere before giving up on this animal, from
+  // the middle outwards, and stop at the first few that hold (any of them beats a fall).
+  if (!plans.front().safe && options.searchStep > 0) {
+    int found = 0;
+    for (int ring = 0; found < options.robustChecks; ++ring) {
+      const float offset = static_cast<float>(ring) * options.searchStep;
+      if (-offset < ground.minX && offset > ground.maxX) break;
+      std::vector<Drop> drops;
+      for (int taps = 0; taps <= options.maxTaps; ++taps) {
+        for (const float x : {offset, -offset}) {
+          if (x < ground.minX || x > ground.maxX || (ring == 0 && std::signbit(x))) continue;
+          drops.push_back({x, taps});
+        }
+      }
+      const size_t before = plans.size();
+      simulate(drops, 0.0f, plans);
+      found += static_cast<int>(std::count_if(plans.begin() + static_cast<long>(before), plans.end(),
+                                              [](const Plan& p) { return p.safe; }));
+    }
+    std::sort(plans.begin(), plans.end(), byCost);
+  }
+
+  // The best safe plans again with the drop point nudged both ways and with gravity leaning a
+  // little to either side (a placement that only just holds fails that); the worst outcome
+  // counts. Plans that fail this fall behind the ones that pass, and the next ones are tried.
+  std::vector<Plan> robust;
+  size_t next = 0;
+  int tried = 0;
+  while (static_cast<int>(robust.size()) < options.robustChecks && tried < options.robustBudget) {
+    std::vector<Plan> batch;
+    while (next < plans.size() && plans[next].safe &&
+           static_cast<int>(robust.size() + batch.size()) < options.robustChecks &&
+           tried + static_cast<int>(batch.size()) < options.robustBudget) {
+      batch.push_back(plans[next++]);
+    }
+    if (batch.empty()) break;
+    tried += static_cast<int>(batch.size());
+    std::vector<Drop> left, right, same;
+    for (const Plan& p : batch) {
+      left.push_back({p.x - options.nudge, p.taps});
+      right.push_back({p.x + options.nudge, p.taps});
+      same.push_back({p.x, p.taps});
+    }
+    std::vector<Plan> varied;
+    simulate(left, 0.0f, varied);
+    simulate(right, 0.0f, varied);
+    simulate(same, -options.tiltDegrees, varied);
+    simulate(same, options.tiltDegrees, varied);
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Plan plan = batch[i];
+      for (size_t v = 0; v < 4; ++v) {
+        const Plan& other = varied[v * batch.size() + i];
+        plan.cost = std::max(plan.cost, other.cost);
+        plan.safe = plan.safe && other.safe;
+      }
+      if (plan.safe) robust.push_back(plan);
     }
   }
-  std::sort(plans.begin(), plans.begin() + static_cast<long>(checks),
-            [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
+  if (!robust.empty()) return *std::min_element(robust.begin(), robust.end(), byCost);
+  // Held only as simulated: the best of those as they stand, then whatever came closest.
   return plans.front();
 }
 
 std::unique_ptr<b2World> DropPlanner::TowerCopy(b2World& world, const Ground& ground) {
   auto copy = std::make_unique<b2World>(world.GetGravity());
-  // No body is above minus infinity by the fixed depth: all keep their type.
-  CopyTower(world, *copy, ground, -kInf);
+  CopyTower(world, *copy, ground);
   return copy;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,8 +15,11 @@ class b2World;
 // leaves the tower undisturbed, low, flat on top and centred over the platform.
 //
 // Candidates come from a quick look at the tower's top surface (ray casts) against the animal's
-// underside at each rotation; only the promising ones are simulated, and the best few again with
-// the drop point nudged sideways, so that the choice does not hinge on a lucky fraction of a unit.
+// underside at each rotation; only the promising ones are simulated, and the safe ones again with
+// the drop point nudged sideways and gravity leaning a little, so that the choice does not hinge
+// on a lucky fraction of a unit. When no promising spot holds, every spot is tried. The copies keep
+// the tower exactly as the game holds it (order, sleep, contact impulses): trials on a simplified
+// copy let towers stand that then fell in the game.
 class DropPlanner {
  public:
   struct Animal {
@@ -31,6 +35,7 @@ class DropPlanner {
 
   struct Ground {
     float centreY = 0;       // rays that end below this met no tower
+    float topY = 0;          // the platform's top: anything whose top sinks below it has fallen off
     float minX = -2.5f;      // range of drop points worth trying
     float maxX = 2.5f;
     uint32_t layerMask = 0xffffffffu;  // layers of the platform and dropped animals (real world)
@@ -47,12 +52,27 @@ class DropPlanner {
   struct Options {
     int maxTaps = 0;              // 0: the rotate button is not available
     float tapDegrees = -30.0f;
-    int candidatesPerRotation = 3;
-    int robustChecks = 4;         // best plans re-tried with the drop point nudged
+    int candidatesPerRotation = 5;
+    int robustChecks = 3;         // safe plans wanted that also hold with the drop nudged
+    int robustBudget = 8;         // at most this many plans tried nudged
+    float searchStep = 0.1f;      // spacing of the wide search when no likely spot holds (0: none)
     float nudge = 0.1f;
-    float tiltDegrees = 3.0f;
+    float tiltDegrees = 1.5f;
     float simSeconds = 4.0f;
+    // Trials run side by side on this many threads; the choice is the same for any number.
+    int threads = 1;
   };
+
+  // What a simulated drop's outcome costs: how far it shook the tower, how much higher the top
+  // went, how uneven the landing area it leaves is, and how far from the middle the tower's
+  // mass sits.
+  struct Weights {
+    float disturbance = 4.0f;
+    float heightGain = 6.0f;
+    float unevenness = 1.5f;
+    float centreOfMass = 0.5f;
+  };
+  void SetWeights(const Weights& weights) { weights_ = weights; }
 
   // The scratch worlds step like the scene's world: same gravity, iterations and sleep rule.
   void SetPhysics(const engine::PhysicsSettings& physics) { physics_ = physics; }
@@ -65,7 +85,7 @@ class DropPlanner {
   static std::unique_ptr<b2World> TowerCopy(b2World& world, const Ground& ground);
 
   // Number of scratch simulations run so far (for the benchmark's report).
-  long simulations() const { return simulations_; }
+  long simulations() const { return simulations_.load(); }
 
  private:
   struct Candidate {
@@ -93,7 +113,10 @@ class DropPlanner {
   std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
                                     const Options& options) const;
   Outcome Simulate(b2World& world, const Animal& animal, const Ground& ground, const Trial& trial) const;
+  std::vector<Outcome> SimulateAll(b2World& world, const Animal& animal, const Ground& ground,
+                                   const std::vector<Trial>& trials, int threads) const;
 
   engine::PhysicsSettings physics_;
-  mutable long simulations_ = 0;
+  Weights weights_;
+  mutable std::atomic<long> simulations_{0};
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ TEST_P(DropPlannerTest, ChoosesASafePlacement) {
   animal.friction = 1.2f;
   DropPlanner::Ground ground;
   ground.centreY = -0.5f;
+  ground.topY = 0.0f;
   ground.minX = -2.5f;
   ground.maxX = 2.5f;
   DropPlanner::Options options;
@@ -128,6 +130,114 @@ TEST(DropPlanner, LeavesTheRealWorldUntouched) {
   EXPECT_EQ(block->GetPosition().x, 0.0f);
   EXPECT_EQ(block->GetPosition().y, 0.5f);
   EXPECT_FALSE(block->IsAwake());
+}
+
+// Steps a world as the game does until every body sleeps.
+void SettleWorld(b2World& world) {
+  for (int i = 0; i < 60 * 20; ++i) {
+    world.Step(1.0f / 60.0f, 10, 4);
+    bool awake = false;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) awake = awake || b->IsAwake();
+    if (!awake) return;
+  }
+  FAIL() << "the fixture tower never came to rest";
+}
+
+std::vector<b2Vec2> Positions(b2World& world) {
+  std::vector<b2Vec2> out;
+  for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) out.push_back(b->GetPosition());
+  return out;
+}
+
+// The planner's trials are only as good as the copy they run on: a drop into the copy of a
+// sleeping, leaning stack must play out as the same drop into the world itself.
+TEST(DropPlanner, TowerCopyPlaysOutLikeTheWorld) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  AddBox(world, b2_dynamicBody, {0.2f, 0.3f}, {0.8f, 0.3f}, true);
+  AddBox(world, b2_dynamicBody, {0.6f, 0.9f}, {0.6f, 0.3f}, true);
+  AddBox(world, b2_dynamicBody, {1.0f, 1.5f}, {0.5f, 0.3f}, true);
+  SettleWorld(world);
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  std::unique_ptr<b2World> copy = DropPlanner::TowerCopy(world, ground);
+  ASSERT_EQ(copy->GetBodyCount(), world.GetBodyCount());
+  for (b2World* w : {&world, copy.get()}) {
+    AddBox(*w, b2_dynamicBody, {1.3f, 3.0f}, {0.4f, 0.4f}, true);
+    for (int i = 0; i < 180; ++i) w->Step(1.0f / 60.0f, 10, 4);
+  }
+  const std::vector<b2Vec2> real = Positions(world), copied = Positions(*copy);
+  ASSERT_EQ(real.size(), copied.size());
+  for (size_t i = 0; i < real.size(); ++i) {
+    EXPECT_NEAR(real[i].x, copied[i].x, 1e-4f) << "body " << i;
+    EXPECT_NEAR(real[i].y, copied[i].y, 1e-4f) << "body " << i;
+  }
+}
+
+// A plank dropped on a thin standing pole topples it; the planner must find a drop that, carried
+// out in the world itself, leaves the pole standing.
+TEST(DropPlanner, ChosenDropLeavesAThinPoleStanding) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  b2Body* pole = AddBox(world, b2_dynamicBody, {0.9f, 1.0f}, {0.12f, 1.0f}, true);
+  SettleWorld(world);
+  const b2Vec2 poleAt = pole->GetPosition();
+
+  DropPlanner planner;
+  planner.SetPhysics(engine::PhysicsSettings{});
+  DropPlanner::Animal animal;
+  animal.parts = {Rect(1.8f, 0.4f)};
+  animal.hang = {0, 3.2f};
+  animal.friction = 1.2f;
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  ground.topY = 0.0f;
+  DropPlanner::Options options;
+  const DropPlanner::Plan plan = planner.Choose(world, animal, ground, options);
+  ASSERT_TRUE(plan.safe);
+
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.position = {plan.x, animal.hang.y};
+  b2Body* plank = world.CreateBody(&def);
+  b2PolygonShape shape;
+  shape.SetAsBox(0.9f, 0.2f);
+  b2FixtureDef fixture;
+  fixture.shape = &shape;
+  fixture.density = 1;
+  fixture.friction = 1.2f;
+  plank->CreateFixture(&fixture);
+  for (int i = 0; i < 60 * 5; ++i) world.Step(1.0f / 60.0f, 10, 4);
+  EXPECT_LT((pole->GetPosition() - poleAt).Length(), 0.05f) << "drop at x " << plan.x;
+  EXPECT_LT(std::fabs(pole->GetAngle()), 0.05f) << "drop at x " << plan.x;
+  EXPECT_GT(plank->GetPosition().y, 0.0f) << "the plank left the platform";
+}
+
+// Seeded bot games repeat only if a choice never depends on how many threads ran the trials.
+TEST(DropPlanner, SameChoiceOnAnyNumberOfThreads) {
+  b2World world({0, -9.81f});
+  AddBox(world, b2_staticBody, {0, -0.5f}, {2.5f, 0.5f});
+  AddBox(world, b2_dynamicBody, {-0.8f, 0.4f}, {0.9f, 0.4f}, true);
+  AddBox(world, b2_dynamicBody, {-0.5f, 1.1f}, {0.3f, 0.3f}, true);
+  SettleWorld(world);
+  DropPlanner::Animal animal;
+  animal.parts = {Rect(0.4f, 0.8f, {-0.6f, 0}), Rect(0.4f, 0.8f, {0.6f, 0}), Rect(1.6f, 0.3f, {0, 0.55f})};
+  animal.hang = {0, 3.0f};
+  DropPlanner::Ground ground;
+  ground.centreY = -0.5f;
+  ground.topY = 0.0f;
+  std::vector<DropPlanner::Plan> plans;
+  for (int threads : {1, 3}) {
+    DropPlanner planner;
+    planner.SetPhysics(engine::PhysicsSettings{});
+    DropPlanner::Options options;
+    options.maxTaps = 3;
+    options.threads = threads;
+    plans.push_back(planner.Choose(world, animal, ground, options));
+  }
+  EXPECT_EQ(plans[0].x, plans[1].x);
+  EXPECT_EQ(plans[0].taps, plans[1].taps);
+  EXPECT_EQ(plans[0].cost, plans[1].cost);
 }
 
 }  // namespace
