@@ -27,9 +27,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMetrics.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/HouseAdNetwork.h"
 #include "platform/services/HouseAdOverlay.h"
+#include "platform/sdl/FontTextMetrics.h"
 #include "support/ClosedPort.h"
 #include "support/SafeAreaCheck.h"
 
@@ -261,6 +264,40 @@ TEST_F(HouseAdNetworkTest, FullScreenAdsKeepTheirUiInsideTheSafeArea) {
       engine_->Step();
     }
   }
+}
+
+// Every promotion the server ships reads cleanly on a full-screen ad: measured with the game's own
+// fonts, its title and text stay inside their boxes (a two-line title once ran into the text).
+TEST_F(HouseAdNetworkTest, FullScreenTitlesAndTextsStayInsideTheirBoxes) {
+  platform::FontTextMetrics fonts;
+  engine::TextMetrics::SetCurrent(&fonts);
+  for (const char* device : {"desktop", "iphone-x", "ipad"}) {
+    UseDevice(device);
+    engine_.reset();  // one engine at a time
+    engine_ = std::make_unique<engine::Engine>();
+    for (const critter_server::HouseAdCreative& promotion : critter_server::HouseAdSettings::DefaultInventory()) {
+      for (const Format format : {Format::Interstitial, Format::Rewarded}) {
+        SCOPED_TRACE(std::string(device) + " " + promotion.id + (format == Format::Rewarded ? " rewarded" : ""));
+        platform::HouseAdCreative creative;
+        creative.title = promotion.title;
+        creative.text = promotion.text;
+        engine::GameObject* page = platform::HouseAdOverlay::Get().CreateFullScreen(format, creative, {});
+        engine_->Step();
+        engine::GameObject* card = engine::GameObject::Find("Card");
+        ASSERT_NE(card, nullptr);
+        for (const char* name : {"Title", "Body"}) {
+          auto* label = card->FindChild(name)->GetComponent<engine::Text>();
+          const engine::Rect box = label->GetComponent<engine::RectTransform>()->rect();
+          const engine::Vec2 shown = label->shownTextSize();
+          EXPECT_LE(shown.x, box.width + 0.5f) << name;
+          EXPECT_LE(shown.y, box.height + 0.5f) << name << ": " << label->shownLines().size() << " lines";
+        }
+        engine::GameObject::Destroy(page);
+        engine_->Step();
+      }
+    }
+  }
+  engine::TextMetrics::SetCurrent(nullptr);
 }
 
 // The rectangle of the end menu lands, in screen pixels, where the worked examples put it: its

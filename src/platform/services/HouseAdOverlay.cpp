@@ -228,10 +228,14 @@ GameObject* HouseAdOverlay::CreateFullScreen(engine::FullScreenAdFormat format, 
     view->progressWidth = kPictureSize.x;
     y -= 16;
   }
-  Label(cardObject, "Title", creative.title, {UiStyle::kPadding, y - 70, textWidth, 70}, 46, true,
-        engine::TextAlign::MiddleCenter);
-  Label(cardObject, "Body", creative.text, {UiStyle::kPadding, y - 230, textWidth, 150}, 28, false,
-        engine::TextAlign::UpperCenter)->color = UiStyle::kTextMuted;
+  // A title has room for two lines and the body below it for four; a longer text shrinks rather
+  // than running into its neighbour.
+  Label(cardObject, "Title", creative.title, {UiStyle::kPadding, y - 100, textWidth, 100}, 46, true,
+        engine::TextAlign::MiddleCenter)->shrinkToFit = true;
+  engine::Text* body = Label(cardObject, "Body", creative.text, {UiStyle::kPadding, y - 260, textWidth, 150}, 28,
+                             false, engine::TextAlign::UpperCenter);
+  body->color = UiStyle::kTextMuted;
+  body->shrinkToFit = true;
 
   engine::Button* more = UiFactory::CreateButton(cardObject, "HouseAdLearnMore", "Learn more",
                                                  {{0.5f, 0}, {0, 150}, {420, 104}}, UiStyle::kPrimary);
