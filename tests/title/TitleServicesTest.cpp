@@ -23,6 +23,10 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/CritterPushClient.h"
 #include "platform/services/SimulatedTrackingPrompt.h"
+#include "platform/sdl/FontTextMetrics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMetrics.h"
+#include "engine/ui/Text.h"
 #include "server/SqliteDatabase.h"
 #include "server/titleservices/SqliteTitleServiceStore.h"
 #include "server/titleservices/TitleServicesAdmin.h"
@@ -386,6 +390,29 @@ TEST_F(ConsentTest, OpensOnceOnIPhonesUntilThePromptIsAnswered) {
   BootTitle(Options{"iphone-x", "en"});
   RunFor(0.3);
   EXPECT_FALSE(ExplanationOpen());
+}
+
+// Measured with the game's own fonts, the prompt's question and explanation stay inside their
+// boxes in both languages (the English question once ran past the card).
+TEST_F(ConsentTest, ThePromptsTextsStayInsideTheCard) {
+  platform::FontTextMetrics fonts;
+  engine::TextMetrics::SetCurrent(&fonts);
+  for (const char* language : {"en", "ja"}) {
+    SCOPED_TRACE(language);
+    engine::SettingsStore::SetInstance(nullptr);
+    BootTitle(Options{"iphone-x", language});
+    prompt_.Request(nullptr);
+    Step();
+    engine::GameObject* card = engine::GameObject::Find("TrackingPrompt");
+    ASSERT_NE(card, nullptr);
+    for (const char* name : {"Title", "Body"}) {
+      auto* label = card->FindChild(name)->GetComponent<engine::Text>();
+      const engine::Rect box = label->GetComponent<engine::RectTransform>()->rect();
+      EXPECT_LE(label->shownTextSize().x, box.width + 0.5f) << name;
+      EXPECT_LE(label->shownTextSize().y, box.height + 0.5f) << name;
+    }
+  }
+  engine::TextMetrics::SetCurrent(nullptr);
 }
 
 TEST_F(ConsentTest, NeverOpensByItselfOnOtherProfiles) {

@@ -90,6 +90,11 @@ void SimulatedTrackingPrompt::Build(Answer onAnswer) {
   title->color = Color{0.05f, 0.05f, 0.06f, 1};
   engine::Text* body = UiFactory::CreateText(root, "Body", texts.body, {{0.5f, 1}, {0, -165}, {520, 100}}, 24);
   body->color = Color{0.15f, 0.15f, 0.17f, 1};
+  // The question takes two lines in English; neither text may leave the card.
+  for (engine::Text* text : {title, body}) {
+    text->wordWrap = true;
+    text->shrinkToFit = true;
+  }
 
   auto choice = [&](const std::string& name, const char* label, float y, TrackingStatus status) {
     UiFactory::CreateImage(root, name + "Rule", {{0.5f, 0}, {0, y + kButtonSize.y / 2}, {kCardSize.x, 2}}, kRule)
