@@ -473,20 +473,26 @@ class SettingsStore::BackgroundWriter {
 
 void SettingsStore::SetSaveFailureListener(SaveFailureListener listener) { SaveFailureSlot() = std::move(listener); }
 
-bool SettingsStore::Save() {
-  // A background write still running must not land after this one.
-  WaitForBackgroundSaves();
+SettingsStore::SaveStart SettingsStore::StartSave() {
   PollBackgroundSaves();
-  if (!dirty_) return true;
+  if (!dirty_) return SaveStart::NothingToWrite;
   if (filePath_.empty()) {
     dirty_ = false;
-    return true;
+    return SaveStart::NothingToWrite;
   }
   if (saveBlocked_) {
     Log::Error("Settings are not saved: the damaged file " + filePath_.string() + " is still in the way");
     ReportSaveFailure();
-    return false;
+    return SaveStart::Blocked;
   }
+  return SaveStart::Write;
+}
+
+bool SettingsStore::Save() {
+  // A background write still running must not land after this one.
+  WaitForBackgroundSaves();
+  const SaveStart start = StartSave();
+  if (start != SaveStart::Write) return start == SaveStart::NothingToWrite;
   if (!Reported(WriteAtomically(Serialize()))) {
     ReportSaveFailure();
     return false;
@@ -496,17 +502,7 @@ bool SettingsStore::Save() {
 }
 
 void SettingsStore::SaveInBackground() {
-  PollBackgroundSaves();
-  if (!dirty_) return;
-  if (filePath_.empty()) {
-    dirty_ = false;
-    return;
-  }
-  if (saveBlocked_) {
-    Log::Error("Settings are not saved: the damaged file " + filePath_.string() + " is still in the way");
-    ReportSaveFailure();
-    return;
-  }
+  if (StartSave() != SaveStart::Write) return;
   if (!writer_) writer_ = std::make_unique<BackgroundWriter>(*this);
   writer_->Enqueue(Serialize());
   dirty_ = false;

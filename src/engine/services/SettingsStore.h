@@ -103,6 +103,9 @@ class SettingsStore {
   void KeepDamagedCopy(const std::vector<std::string>& droppedKeys);
   std::filesystem::path DamagedCopyPath() const;
   void ReportSaveFailure() const;
+  // What both saves check first: whether anything needs writing and whether it may be written.
+  enum class SaveStart { NothingToWrite, Blocked, Write };
+  SaveStart StartSave();
   void RemoveStaleTemporaries() const;
   std::string Serialize() const;
   struct WriteOutcome {
