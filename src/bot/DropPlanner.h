@@ -53,7 +53,7 @@ class DropPlanner {
   struct Options {
     int maxTaps = 0;              // 0: the rotate button is not available
     float tapDegrees = -30.0f;
-    int candidatesPerRotation = 5;
+    int candidatesPerRotation = 8;
     int robustChecks = 3;         // safe plans wanted that also hold with the drop nudged
     int robustBudget = 8;         // at most this many plans tried nudged
     float searchStep = 0.1f;      // spacing of the wide search when no likely spot holds (0: none)
