@@ -110,6 +110,12 @@ void GifClipRecorder::StopRecording() {
 }
 
 void GifClipRecorder::Encode(std::vector<uint64_t> order, engine::ClipRecordingSettings settings, uint64_t generation) {
+  {
+    // The last frame is in: the read-back buffer (a whole window's pixels) is not needed again
+    // before the next game, whose first frame makes one anew.
+    std::lock_guard lock(spareMutex_);
+    spare_.reset();
+  }
   const int frameMs = 1000 / std::max(1, settings.playbackFramesPerSecond);
   std::vector<GifClipFile::Frame> frames;
   for (uint64_t id : order) {
