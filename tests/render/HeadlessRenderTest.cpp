@@ -302,7 +302,7 @@ TEST(LetterboxTest, FitsTheListUniformlyAndMapsBack) {
 // the result must be the frame a full redraw gives, whatever moved, turned, changed its text or
 // went away.
 TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
-  auto frame = [this](float shift, const std::string& label, float turn) {
+  auto frame = [this](float shift, const std::string& label, float turn, int puffs = 0) {
     DrawList list = List();
     DrawCommand rect;
     rect.kind = DrawCommand::Kind::Rect;
@@ -316,11 +316,20 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
     disc.centre = {250, 400 - shift};
     disc.size = {120, 120};
     disc.rotation = turn;
-    list.commands = {rect, disc, Text(label, {200, 520}, {300, 60})};
+    list.commands = {rect, disc};
+    // Puffs come and go between the world and the text, as particles do.
+    for (int i = 0; i < puffs; ++i) {
+      DrawCommand puff = disc;
+      puff.centre = {60.0f + 25 * i, 300};
+      puff.size = {20, 20};
+      list.commands.push_back(puff);
+    }
+    list.commands.push_back(Text(label, {200, 520}, {300, 60}));
     return list;
   };
-  const DrawList frames[] = {frame(0, "12", 0), frame(0.1f, "12", 0.01f), frame(40, "12", 0), frame(40, "13", 25),
-                             frame(-30, "1", 25), frame(-30, "1", 0)};
+  const DrawList frames[] = {frame(0, "12", 0),     frame(0.1f, "12", 0.01f), frame(40, "12", 0),
+                             frame(40, "13", 25),   frame(-30, "1", 25),      frame(-30, "1", 0),
+                             frame(-30, "1", 0, 3), frame(-30, "1", 0, 1)};
   SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 400, 600, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* keptRenderer = SDL_CreateSoftwareRenderer(kept);
   platform::SdlRenderer partial(keptRenderer, dir_.string());
@@ -328,7 +337,7 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
   for (size_t i = 0; i < std::size(frames); ++i) {
     partial.Draw(frames[i]);
     const SDL_Rect drawn = partial.drawnArea();
-    const int expected[] = {400 * 600, 0, -1, -1, -1, -1};  // -1: some of it, not all
+    const int expected[] = {400 * 600, 0, -1, -1, -1, -1, -1, -1};  // -1: some of it, not all
     if (expected[i] >= 0) {
       EXPECT_EQ(drawn.w * drawn.h, expected[i]) << "frame " << i;
     } else {

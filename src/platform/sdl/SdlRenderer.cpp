@@ -474,8 +474,7 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
 SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& area) {
   const bool comparable = partial_ && !lastIncomplete_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
                           shown_.width == list.width && shown_.height == list.height &&
-                          shown_.clearColor == list.clearColor && shown_.commands.size() == list.commands.size() &&
-                          shownBounds_.size() == list.commands.size();
+                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size();
   if (!comparable) return area;
   SDL_Rect changed{0, 0, 0, 0};
   auto add = [&changed](const SDL_Rect& r) {
@@ -483,10 +482,26 @@ SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& 
     if (changed.w <= 0) changed = r;
     else SDL_UnionRect(&changed, &r, &changed);
   };
-  for (size_t i = 0; i < list.commands.size(); ++i) {
-    if (engine::DrawList::CommandLooksLike(shown_.commands[i], list.commands[i])) continue;
-    add(shownBounds_[i]);
-    add(Bounds(list.commands[i]));
+  const std::vector<engine::DrawCommand>& before = shown_.commands;
+  const std::vector<engine::DrawCommand>& now = list.commands;
+  if (before.size() == now.size()) {
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
+      add(shownBounds_[i]);
+      add(Bounds(now[i]));
+    }
+  } else {
+    // Particles are born and die every frame, so the lists differ in length: what both share at
+    // the front and at the back lines up, and everything in the run between them changed.
+    const size_t common = std::min(before.size(), now.size());
+    size_t front = 0, back = 0;
+    while (front < common && engine::DrawList::CommandLooksLike(before[front], now[front])) ++front;
+    while (front + back < common &&
+           engine::DrawList::CommandLooksLike(before[before.size() - 1 - back], now[now.size() - 1 - back])) {
+      ++back;
+    }
+    for (size_t i = front; i + back < before.size(); ++i) add(shownBounds_[i]);
+    for (size_t i = front; i + back < now.size(); ++i) add(Bounds(now[i]));
   }
   SDL_Rect inside{0, 0, 0, 0};
   if (changed.w > 0 && !SDL_IntersectRect(&changed, &area, &inside)) inside = {0, 0, 0, 0};
