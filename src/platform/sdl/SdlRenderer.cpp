@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/services/Log.h"
+#include "platform/sdl/PicturePainter.h"
 
 namespace platform {
 namespace {
@@ -183,24 +184,32 @@ void SdlRenderer::KeepPicture(const engine::DrawCommand& c) {
 void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const auto size = PictureSize(c);
   if (!size) return;
-  const SvgRasterizer::Placed placed = svg_.Place(c.asset, size->first, size->second, c.rotation, c.flipX);
+  const SvgRasterizer::Placed placed =
+      svg_.Place(c.asset, size->first, size->second, c.rotation, c.flipX, c.sizeVaries);
   if (!placed.texture) return;
-  Tint(placed.texture, c.color);
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
+  if (PaintPicture(placed, cx, cy, ToSdl(c.color))) return;
+  Tint(placed.texture, c.color);
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
   if (placed.turnDegrees == 0 && !placed.flipX) {
     SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
     return;
   }
-  if (placed.quickTurn) SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
                     placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-  if (placed.quickTurn) {
-    // The sampling is read when the queued copy runs, so it runs before the mode goes back.
-    SDL_RenderFlush(renderer_);
-    SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeLinear);
-  }
+}
+
+bool SdlRenderer::PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint) {
+  if (!target_ || !svg_.policy().painted || !PicturePainter::CanPaint(target_)) return false;
+  PicturePainter::Source source;
+  if (!SvgRasterizer::ReadPixels(placed.texture, source.pixels, source.width, source.height, source.pitch)) return false;
+  SDL_Rect clip{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  // What SDL queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  return PicturePainter::Paint(target_, clip, source,
+                               {cx, cy, placed.drawWidth, placed.drawHeight, placed.turnDegrees, placed.flipX}, tint);
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {

@@ -79,6 +79,8 @@ class SdlRenderer {
   std::optional<std::pair<int, int>> PictureSize(const engine::DrawCommand& c) const;
   // A picture left as it is on the output this frame still holds on to its rastered texture.
   void KeepPicture(const engine::DrawCommand& c);
+  // Blends the picture into the target surface ourselves; false when SDL has to draw it.
+  bool PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint);
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);

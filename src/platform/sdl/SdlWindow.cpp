@@ -97,7 +97,7 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   }
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   // Art is rastered off the drawing thread; a GPU turns pictures for free.
-  renderer_->svg().SetPolicy({.turnByRenderer = true, .inBackground = true});
+  renderer_->svg().SetPolicy({.inBackground = true});
   SDL_StartTextInput();
 }
 
@@ -138,8 +138,8 @@ bool SdlWindow::OpenSurfaceRenderer() {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   renderer_->SetTargetSurface(surface);
   renderer_->SetPartialRedraw(true);
-  // SDL's software renderer turns a picture slowly: a resting animal keeps one rastered at its angle.
-  renderer_->svg().SetPolicy({.turnByRenderer = false, .inBackground = true});
+  // SDL's software renderer turns and scales a picture slowly: ours paints pictures itself.
+  renderer_->svg().SetPolicy({.inBackground = true, .painted = true});
   damaged_ = true;
   return true;
 }
