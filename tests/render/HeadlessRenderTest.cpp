@@ -518,8 +518,9 @@ TEST_F(HeadlessRenderTest, PaintedPicturesMatchTheRasterTurnedWhileRastering) {
     window.Draw(list);
     window.renderer().svg().FinishBackgroundWork();
     const RgbaImage moving = window.Draw(list);  // turned by the painter
-    const RgbaImage still = window.Draw(list);   // held still: turned once and kept
-    const RgbaImage kept = window.Draw(list);
+    const RgbaImage still = window.Draw(list);   // held still: handed to the worker to turn
+    window.renderer().svg().FinishBackgroundWork();
+    const RgbaImage kept = window.Draw(list);    // the turned copy
     for (const RgbaImage* got : {&moving, &still, &kept}) {
       EXPECT_EQ(Differing(*got, want, 8), 0);
     }

@@ -211,13 +211,14 @@ TEST(SvgRasterizerTest, PaintedPicturesTurnedAtRestAreMadeOnceFromTheUprightRast
     svg.EndFrame();
   }
   EXPECT_EQ(svg.renderCount(), upright);
-  // At rest: the second frame at one angle turns it, and from then on it comes turned already,
-  // without the worker rastering anything.
+  // At rest: the second frame at one angle has the worker turn the upright raster (not raster
+  // the picture again), and from then on it comes turned already.
   for (int frame = 0; frame < 2; ++frame) {
     svg.BeginFrame();
     svg.Place("pics/wide.svg", 100, 50, 14, false);
     svg.EndFrame();
   }
+  svg.FinishBackgroundWork();
   EXPECT_EQ(svg.renderCount(), upright + 1);
   const auto resting = svg.Place("pics/wide.svg", 100, 50, 14, false);
   EXPECT_EQ(resting.turnDegrees, 0);
@@ -247,6 +248,7 @@ TEST(SvgRasterizerTest, PaintedPicturesTurnedAtRestAreMadeOnceFromTheUprightRast
     svg.Keep("pics/wide.svg", 100, 50, -30, true);
     svg.EndFrame();
   }
+  svg.FinishBackgroundWork();
   const auto ready = svg.Place("pics/wide.svg", 100, 50, -30, true);
   EXPECT_EQ(ready.turnDegrees, 0);
   EXPECT_FALSE(ready.flipX) << "mirrored while turned";

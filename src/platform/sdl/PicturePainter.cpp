@@ -204,7 +204,9 @@ bool PicturePainter::Paint(SDL_Surface* target, const SDL_Rect& clip, const Sour
         p11 = at(iu + 1, iv + 1);
       }
       if ((p00 | p01 | p10 | p11) == 0) continue;
-      const uint32_t sample = Bilinear(p00, p01, p10, p11, fx, fy);
+      // Flat colour inside a shape (most of a cartoon): nothing to weigh.
+      const bool flat = p00 == p01 && p00 == p10 && p00 == p11;
+      const uint32_t sample = flat ? p00 : Bilinear(p00, p01, p10, p11, fx, fy);
       out[x] = Over(tint(sample), out[x]);
     }
   }

@@ -353,18 +353,25 @@ bool SdlRenderer::BlendIntoTarget(const SDL_Rect& rect, SDL_Color color) {
   // What SDL queued so far lands first; what comes later is queued after these pixels.
   SDL_RenderFlush(renderer_);
   if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
-  // SDL's blend: the source premultiplied, plus the destination times what the source leaves.
-  auto mul = [](uint32_t a, uint32_t b) { return a * b / 255; };
-  const uint32_t a = color.a, keep = 255 - a;
-  const uint32_t r = mul(color.r, a), g = mul(color.g, a), b = mul(color.b, a);
+  // SDL's blend: the source premultiplied, plus the destination times what the source leaves,
+  // two channels at a time (each in its own 16-bit lane of a word).
+  const uint32_t a = color.a;
+  auto premultiplied = [a](uint32_t c) { return c * a / 255; };
+  const uint32_t sourceRb = (premultiplied(color.r) << 16) | premultiplied(color.b);
+  const uint32_t sourceAg = (a << 16) | premultiplied(color.g);
+  const uint32_t keep = 255 - a;
   const bool withAlpha = target_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  constexpr uint32_t kLanes = 0x00ff00ffu;
+  // x / 255 rounded down for x up to 255 × 255, both lanes at once: (x + 1 + (x >> 8)) >> 8.
+  auto divide = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes; };
   for (int y = area.y; y < area.y + area.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) + area.x;
     for (int x = 0; x < area.w; ++x) {
       const uint32_t p = row[x];
-      const uint32_t outA = withAlpha ? a + mul(p >> 24, keep) : p >> 24;
-      row[x] = (outA << 24) | ((r + mul((p >> 16) & 0xff, keep)) << 16) | ((g + mul((p >> 8) & 0xff, keep)) << 8) |
-               (b + mul(p & 0xff, keep));
+      const uint32_t rb = sourceRb + divide((p & kLanes) * keep);
+      uint32_t ag = sourceAg + divide(((p >> 8) & kLanes) * keep);
+      if (!withAlpha) ag = (ag & 0xffu) | ((p >> 8) & 0x00ff0000u);
+      row[x] = rb | (ag << 8);
     }
   }
   if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);

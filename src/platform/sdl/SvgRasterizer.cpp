@@ -82,11 +82,6 @@ class SvgRasterizer::Worker {
     return out;
   }
 
-  bool HasResults() {
-    std::lock_guard lock(mutex_);
-    return !done_.empty();
-  }
-
   void WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
@@ -112,6 +107,12 @@ class SvgRasterizer::Worker {
 
   std::vector<Done> Work(const Job& job) {
     std::vector<Done> out;
+    if (job.upright) {
+      out.push_back({job, TurnSurface(job.upright->data(), job.width, job.height, job.width * 4, job.angleStep,
+                                      job.flipX),
+                     true, job});
+      return out;
+    }
     SDL_Surface* first = RenderSurface(documents_, root_, job.asset, job.width, job.height,
                                        static_cast<float>(job.angleStep) * kAngleStep, job.flipX, premultiplied_);
     out.push_back({job, first, !job.wholeFolder, job});
@@ -128,7 +129,7 @@ class SvgRasterizer::Worker {
         const Document& doc = Load(documents_, root_, asset);
         if (!doc.handle) continue;
         Job each{asset, std::max(1, static_cast<int>(std::lround(doc.width * sx))),
-                 std::max(1, static_cast<int>(std::lround(doc.height * sy))), 0, false, true};
+                 std::max(1, static_cast<int>(std::lround(doc.height * sy))), 0, false, true, nullptr};
         out.push_back({each, RenderSurface(documents_, root_, asset, each.width, each.height, 0, false, premultiplied_),
                        false, job});
       }
@@ -441,31 +442,47 @@ SvgRasterizer::Entry* SvgRasterizer::TurnedWhenStill(const std::string& asset, c
   const auto key = std::make_tuple(asset, angleStep, flipX);
   turnedThisFrame_.insert(key);
   if (!turnedLastFrame_.count(key) || turnsThisFrame_ >= kTurnsPerFrame) return nullptr;
+  Job job{asset, upright.width, upright.height, angleStep, flipX, false, nullptr};
+  if (pending_.count(job.Key())) return nullptr;
+  PicturePainter::Source source;
+  if (!ReadPixels(upright.texture, source.pixels, source.width, source.height, source.pitch) ||
+      source.width != upright.width || source.height != upright.height) {
+    return nullptr;
+  }
+  auto pixels = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(source.width) * source.height);
+  for (int y = 0; y < source.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(source.pixels) +
+                                                        static_cast<size_t>(y) * source.pitch);
+    std::copy_n(row, source.width, pixels->data() + static_cast<size_t>(y) * source.width);
+  }
+  job.upright = std::move(pixels);
   ++turnsThisFrame_;
-  return Turn(asset, upright, angleStep, flipX);
+  // Not through Request: turning never holds up the asset's next raster.
+  pending_.insert(job.Key());
+  worker_->Push(std::move(job));
+  return nullptr;
 }
 
-SvgRasterizer::Entry* SvgRasterizer::Turn(const std::string& asset, const Entry& upright, int angleStep, bool flipX) {
-  PicturePainter::Source source;
-  if (!ReadPixels(upright.texture, source.pixels, source.width, source.height, source.pitch)) return nullptr;
+SDL_Surface* SvgRasterizer::TurnSurface(const uint32_t* pixels, int width, int height, int pitch, int angleStep,
+                                        bool flipX) {
   const double radians = angleStep * kAngleStep * 3.14159265358979323846 / 180.0;
   const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
   // The bounding box of the turned picture plus a pixel each side for the smoothed edge, with
-  // the same parity as the picture's sides so that its centre stays on the same spot.
+  // the same parity as the picture's sides so that both land on the same pixel grid.
   auto side = [](double extent, int own) {
     int n = static_cast<int>(std::ceil(extent)) + 2;
     if ((n - own) % 2 != 0) ++n;
     return std::min(kMaxSide, n);
   };
-  const int w = side(source.width * c + source.height * s, source.width);
-  const int h = side(source.width * s + source.height * c, source.height);
+  const int w = side(width * c + height * s, width);
+  const int h = side(width * s + height * c, height);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
   SDL_FillRect(surface, nullptr, 0);
-  PicturePainter::Paint(surface, {0, 0, w, h}, source,
-                        {w / 2.0f, h / 2.0f, static_cast<float>(source.width), static_cast<float>(source.height),
+  PicturePainter::Paint(surface, {0, 0, w, h}, {pixels, width, height, pitch},
+                        {w / 2.0f, h / 2.0f, static_cast<float>(width), static_cast<float>(height),
                          static_cast<float>(angleStep) * kAngleStep, flipX});
-  return Upload(asset, surface, upright.width, upright.height, angleStep, flipX, false);
+  return surface;
 }
 
 SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) const {
@@ -502,7 +519,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
     if (!sizeVaries && foldersPending_.count(folder) == 0 && (done == prefetched_.end() || scaleChanged)) {
       PrefetchFolder(asset, width, height);
     } else if (foldersPending_.count(folder) == 0 && assetsPending_.count(asset) == 0) {
-      Request({asset, width, height, 0, false, false});
+      Request({asset, width, height, 0, false, false, nullptr});
     }
     if (!upright) return {};
   }
@@ -534,7 +551,7 @@ void SvgRasterizer::PrefetchFolder(const std::string& asset, int width, int heig
     if (FolderOf(name) != folder) continue;
     for (Entry& e : entries) e.sticky = false;
   }
-  Request({asset, width, height, 0, false, true});
+  Request({asset, width, height, 0, false, true, nullptr});
 }
 
 void SvgRasterizer::TakeFinished(size_t limit) {
@@ -542,23 +559,26 @@ void SvgRasterizer::TakeFinished(size_t limit) {
   for (Done& d : worker_->Take(limit)) {
     if (d.finishesJob) {
       pending_.erase(d.request.Key());
-      assetsPending_.erase(d.request.asset);
+      if (!d.request.upright) assetsPending_.erase(d.request.asset);
     }
     if (d.request.wholeFolder && d.finishesJob) foldersPending_.erase(FolderOf(d.request.asset));
     if (d.job.asset.empty()) continue;  // the folder's end mark
     if (!d.surface) {
+      if (d.job.upright) continue;  // out of memory, not a broken picture
       if (!d.job.wholeFolder || d.job.asset == d.request.asset) unreadable_.insert(d.job.asset);
       continue;
     }
     if (d.job.wholeFolder) prefetched_[FolderOf(d.job.asset)][d.job.asset] = d.job.width;
     bool exact = false;
-    if (NearestUpright(d.job.asset, d.job.width, d.job.height, exact) && exact) {
+    const bool have = d.job.upright
+                          ? Find(d.job.asset, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, true) != nullptr
+                          : NearestUpright(d.job.asset, d.job.width, d.job.height, exact) && exact;
+    if (have) {
       SDL_FreeSurface(d.surface);
       continue;
     }
     Upload(d.job.asset, d.surface, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, d.job.wholeFolder);
   }
-  if (worker_->HasResults()) incomplete_ = true;
 }
 
 void SvgRasterizer::BeginFrame() {

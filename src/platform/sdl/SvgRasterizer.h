@@ -59,8 +59,8 @@ class SvgRasterizer {
   //   of a ladder kSizeStep apart and scaled the rest of the way.
   // - painted: the textures are premultiplied and readable, for a renderer that blends pictures
   //   into its surface itself (PicturePainter). A turned picture that holds still (asked for at
-  //   one angle two frames in a row) is turned once from its upright raster and kept, so a
-  //   resting tower costs plain copies when everything is drawn again.
+  //   one angle two frames in a row) is turned once from its upright raster by the worker and
+  //   kept, so a resting tower costs plain copies when everything is drawn again.
   struct Placed {
     SDL_Texture* texture = nullptr;
     float drawWidth = 0, drawHeight = 0;
@@ -76,8 +76,8 @@ class SvgRasterizer {
   static constexpr float kAngleStep = 0.25f;
   static constexpr int kSnapPixels = 2;
   static constexpr float kSizeStep = 1.08f;
-  // Turned pictures made from upright ones per frame (each costs about a millisecond).
-  static constexpr int kTurnsPerFrame = 3;
+  // Resting pictures handed to the worker to be turned, per frame (each a copy of the picture).
+  static constexpr int kTurnsPerFrame = 6;
   Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX, bool sizeVaries = false);
   // For a picture that stays on the output without being drawn again (a partial redraw left it
   // alone): keeps what Place would use for it, and has a resting turned one made, so a later full
@@ -122,6 +122,8 @@ class SvgRasterizer {
     int width = 0, height = 0, angleStep = 0;
     bool flipX = false;
     bool wholeFolder = false;  // also every other picture of the asset's folder, at the asset's scale
+    // Set: not rastered but turned from these upright pixels (premultiplied, width × height).
+    std::shared_ptr<const std::vector<uint32_t>> upright;
     using KeyType = std::tuple<std::string, int, int, int, bool, bool>;
     KeyType Key() const { return {asset, width, height, angleStep, flipX, wholeFolder}; }
   };
@@ -145,7 +147,8 @@ class SvgRasterizer {
   Entry* NearestUpright(const std::string& asset, int width, int height, bool& exact);
   // A resting turned picture, made from the exact upright one once its angle holds still.
   Entry* TurnedWhenStill(const std::string& asset, const Entry& upright, int angleStep, bool flipX);
-  Entry* Turn(const std::string& asset, const Entry& upright, int angleStep, bool flipX);
+  // The upright picture turned in a new surface (premultiplied, the turned bounding box).
+  static SDL_Surface* TurnSurface(const uint32_t* pixels, int width, int height, int pitch, int angleStep, bool flipX);
   Placed Fit(const Entry& e, int width, int height) const;
   Entry* Upload(const std::string& asset, SDL_Surface* surface, int width, int height, int angleStep, bool flipX,
                 bool sticky);
