@@ -170,45 +170,73 @@ bool PicturePainter::Paint(SDL_Surface* target, const SDL_Rect& clip, const Sour
   const auto stepU = static_cast<int32_t>(std::lround(stepUx * kOne));
   const auto stepV = static_cast<int32_t>(std::lround(stepVx * kOne));
 
+  const size_t rowPixels = static_cast<size_t>(source.pitch) / 4;
   for (int y = area.y; y < area.y + area.h; ++y) {
     const double dx = area.x + 0.5 - placement.centreX, dy = y + 0.5 - placement.centreY;
     const double u = u0(dx, dy), v = v0(dx, dy);
-    // Only the run of the row where the sample still touches a texel of the picture.
+    // Only the run of the row where the sample still touches a texel of the picture, and within
+    // it the run where all four of its texels lie inside.
     double fromU, toU, fromV, toV;
     if (!Inside(u, stepUx, -1.0, w, fromU, toU) || !Inside(v, stepVx, -1.0, h, fromV, toV)) continue;
     const double from = std::max({fromU, fromV, 0.0}), to = std::min({toU, toV, static_cast<double>(area.w)});
     if (to <= from) continue;
     const int first = static_cast<int>(std::ceil(from)), last = std::min(area.w - 1, static_cast<int>(std::floor(to)));
-    auto fu = static_cast<int32_t>(std::lround((u + first * stepUx) * kOne));
-    auto fv = static_cast<int32_t>(std::lround((v + first * stepVx) * kOne));
+    int innerFirst = last + 1, innerLast = last;
+    double inFromU, inToU, inFromV, inToV;
+    // A margin of a hundredth of a texel keeps fixed-point rounding inside.
+    if (Inside(u, stepUx, 0.01, w - 1.01, inFromU, inToU) && Inside(v, stepVx, 0.01, h - 1.01, inFromV, inToV)) {
+      const double a = std::max({inFromU, inFromV, static_cast<double>(first)});
+      const double b = std::min({inToU, inToV, static_cast<double>(last)});
+      if (b >= a) {
+        innerFirst = static_cast<int>(std::ceil(a));
+        innerLast = static_cast<int>(std::floor(b));
+      }
+    }
+    if (innerFirst > innerLast) {
+      innerFirst = last + 1;  // no inner run: the edge loop takes the whole row
+      innerLast = last;
+    }
     uint32_t* out = Row(target, y) + area.x;
-    for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
-      const int iu = fu >> 16, iv = fv >> 16;  // arithmetic shift: floor, also below zero
+    auto fixedU = [&](int x) { return static_cast<int32_t>(std::lround((u + x * stepUx) * kOne)); };
+    auto fixedV = [&](int x) { return static_cast<int32_t>(std::lround((v + x * stepVx) * kOne)); };
+    auto blend = [&](int x, uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, int32_t fu, int32_t fv) {
+      if ((p00 | p01 | p10 | p11) == 0) return;
+      // Flat colour inside a shape (most of a cartoon): nothing to weigh.
+      const bool flat = p00 == p01 && p00 == p10 && p00 == p11;
       const uint32_t fx = (static_cast<uint32_t>(fu) >> 8) & 0xff, fy = (static_cast<uint32_t>(fv) >> 8) & 0xff;
-      uint32_t p00, p01, p10, p11;
-      if (iu >= 0 && iv >= 0 && iu + 1 < w && iv + 1 < h) {
-        const uint32_t* r0 = SourceRow(source, iv) + iu;
-        const uint32_t* r1 = SourceRow(source, iv + 1) + iu;
-        p00 = r0[0];
-        p01 = r0[1];
-        p10 = r1[0];
-        p11 = r1[1];
-      } else {
-        // At the edge the texels outside the picture are clear, so the edge fades smoothly.
+      const uint32_t sample = flat ? p00 : Bilinear(p00, p01, p10, p11, fx, fy);
+      out[x] = Over(tint(sample), out[x]);
+    };
+    // At the edge the texels outside the picture are clear, so the edge fades smoothly.
+    auto edge = [&](int from, int to) {
+      int32_t fu = fixedU(from), fv = fixedV(from);
+      for (int x = from; x < to; ++x, fu += stepU, fv += stepV) {
+        const int iu = fu >> 16, iv = fv >> 16;  // arithmetic shift: floor, also below zero
         auto at = [&](int tx, int ty) {
           return tx >= 0 && ty >= 0 && tx < w && ty < h ? SourceRow(source, ty)[tx] : 0u;
         };
-        p00 = at(iu, iv);
-        p01 = at(iu + 1, iv);
-        p10 = at(iu, iv + 1);
-        p11 = at(iu + 1, iv + 1);
+        blend(x, at(iu, iv), at(iu + 1, iv), at(iu, iv + 1), at(iu + 1, iv + 1), fu, fv);
       }
-      if ((p00 | p01 | p10 | p11) == 0) continue;
-      // Flat colour inside a shape (most of a cartoon): nothing to weigh.
-      const bool flat = p00 == p01 && p00 == p10 && p00 == p11;
-      const uint32_t sample = flat ? p00 : Bilinear(p00, p01, p10, p11, fx, fy);
-      out[x] = Over(tint(sample), out[x]);
+    };
+    if (!placement.smooth) {
+      // The nearest texel: half a texel on, then the same floor.
+      int32_t fu = fixedU(first) + 0x8000, fv = fixedV(first) + 0x8000;
+      for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
+        const int iu = fu >> 16, iv = fv >> 16;
+        if (iu < 0 || iv < 0 || iu >= w || iv >= h) continue;
+        const uint32_t p = source.pixels[static_cast<size_t>(iv) * rowPixels + iu];
+        if (p != 0) out[x] = Over(tint(p), out[x]);
+      }
+      continue;
     }
+    edge(first, innerFirst);
+    int32_t fu = fixedU(innerFirst), fv = fixedV(innerFirst);
+    for (int x = innerFirst; x <= innerLast; ++x, fu += stepU, fv += stepV) {
+      const uint32_t* top = source.pixels + static_cast<size_t>(fv >> 16) * rowPixels + (fu >> 16);
+      const uint32_t* bottom = top + rowPixels;
+      blend(x, top[0], top[1], bottom[0], bottom[1], fu, fv);
+    }
+    edge(std::max(innerLast + 1, first), last + 1);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return true;

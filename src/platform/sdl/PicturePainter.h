@@ -26,6 +26,9 @@ class PicturePainter {
     float width = 0, height = 0;     // the picture's quad before turning
     float degrees = 0;               // counter-clockwise as seen
     bool flipX = false;              // mirrored before turning
+    // Off: each pixel takes the nearest texel, at about half the cost (for pictures in motion
+    // on a frame that has many of them).
+    bool smooth = true;
   };
 
   // Blends over what `target` holds, within `clip`; `tint` multiplies colour and opacity.

@@ -97,6 +97,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   const Letterbox& lb = letterbox_;
 
   svg_.BeginFrame();
+  smoothPixels_ = 0;
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
                       static_cast<int>(std::lround(list.height * lb.scale))};
@@ -189,7 +190,7 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   if (!placed.texture) return;
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
-  if (PaintPicture(placed, cx, cy, ToSdl(c.color))) return;
+  if (PaintPicture(placed, cx, cy, ToSdl(c.color), c.sizeVaries)) return;
   Tint(placed.texture, c.color);
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
   if (placed.turnDegrees == 0 && !placed.flipX) {
@@ -200,16 +201,25 @@ void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
                     placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
 }
 
-bool SdlRenderer::PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint) {
+bool SdlRenderer::PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint, bool small) {
   if (!target_ || !svg_.policy().painted || !PicturePainter::CanPaint(target_)) return false;
   PicturePainter::Source source;
   if (!SvgRasterizer::ReadPixels(placed.texture, source.pixels, source.width, source.height, source.pitch)) return false;
+  // Pictures in motion are smoothed up to a budget a frame; past it (a tower falling apart)
+  // they take the nearest texel, which costs a third: the eye does not catch it while they move.
+  const bool transformed = placed.turnDegrees != 0 || placed.flipX ||
+                           std::abs(placed.drawWidth - static_cast<float>(source.width)) >= 0.01f ||
+                           std::abs(placed.drawHeight - static_cast<float>(source.height)) >= 0.01f;
+  const float pixels = placed.drawWidth * placed.drawHeight;
+  const bool smooth = !transformed || small || smoothPixels_ + pixels <= kSmoothPixelsPerFrame;
+  if (transformed && smooth && !small) smoothPixels_ += pixels;
   SDL_Rect clip{0, 0, target_->w, target_->h};
   if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
   // What SDL queued so far lands first.
   SDL_RenderFlush(renderer_);
   return PicturePainter::Paint(target_, clip, source,
-                               {cx, cy, placed.drawWidth, placed.drawHeight, placed.turnDegrees, placed.flipX}, tint);
+                               {cx, cy, placed.drawWidth, placed.drawHeight, placed.turnDegrees, placed.flipX, smooth},
+                               tint);
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {
