@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bot/TowerSnapshot.h"
 #include "engine/services/AdNetwork.h"
 #include "core/KbCommonAction.h"
 #include "engine/draw/Camera.h"
@@ -176,11 +177,13 @@ bool AutoPlayer::StartPlan(const AnimalGenerator& generator) {
   options.tapDegrees = AnimalGenerator::kRotateStep;
   options.threads = kPlanThreads;
   planner_.SetPhysics(engine::Physics2D::world().settings());
-  // The worker gets a tower of its own: the game's world keeps stepping meanwhile.
-  std::shared_ptr<b2World> tower = DropPlanner::TowerCopy(engine::Physics2D::world().native(), ground);
+  // The game thread only takes a snapshot; the worker builds a tower of its own from it, while
+  // the game's world keeps stepping.
+  auto snapshot = std::make_shared<const TowerSnapshot>(DropPlanner::Snapshot(engine::Physics2D::world().native(), ground));
   ground.layerMask = 0xffffffffu;
-  planning_ = std::async(std::launch::async, [this, tower, animal, ground, options] {
+  planning_ = std::async(std::launch::async, [this, snapshot, animal, ground, options] {
     const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<b2World> tower = snapshot->Build();
     TimedPlan timed{planner_.Choose(*tower, animal, ground, options), 0};
     timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return timed;

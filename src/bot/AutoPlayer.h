@@ -61,9 +61,10 @@ class AutoPlayer {
   void AfterStep();
   bool Finished() const { return finished_; }
   const std::vector<GameResult>& results() const { return results_; }
-  // Wall-clock time of the bot's choices: on the worker, and on the game thread, which copies the
-  // tower for the worker and, when plans are waited for, waits for a choice not ready in time
-  // (the bot thinking, not the game running).
+  // Wall-clock time of the bot's choices: on the worker (which rebuilds the tower and tries the
+  // drops), and on the game thread, which takes the tower's snapshot for the worker (the copy
+  // figures) and, when plans are waited for, waits for a choice not ready in time (the bot
+  // thinking, not the game running).
   struct Timing {
     int plans = 0;
     double workerSeconds = 0;

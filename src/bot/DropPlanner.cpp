@@ -6,9 +6,8 @@
 #include <cmath>
 #include <future>
 #include <limits>
-#include <map>
-#include <unordered_map>
 
+#include "bot/TowerSnapshot.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -230,122 +229,17 @@ struct Tracked {
   float angle;
 };
 
-bool TakesPart(b2Fixture* f, uint32_t mask) { return !f->IsSensor() && OnLayers(f, mask); }
+bool TakesPart(b2Fixture& f, uint32_t mask) { return !f.IsSensor() && OnLayers(&f, mask); }
 
-// Source and copy of each copied fixture, for carrying the contacts' state across.
-using FixtureMap = std::unordered_map<const b2Fixture*, b2Fixture*>;
-
-// Gives each touching contact of the copy the impulses its source contact holds, so the copy's
-// first step pushes where the source's would (a fresh contact starts from nothing and lets a
-// stacked tower sag for a step). Points are matched by where they are: the copy may have made
-// the pair the other way round, which leaves the impulses as they are.
-void CarryImpulses(b2World& world, b2World& scratch, const FixtureMap& copies) {
-  std::map<std::pair<const b2Fixture*, const b2Fixture*>, b2Contact*> sources;
-  for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
-    if (!c->IsTouching()) continue;
-    const auto a = copies.find(c->GetFixtureA()), b = copies.find(c->GetFixtureB());
-    if (a == copies.end() || b == copies.end()) continue;
-    sources[{a->second, b->second}] = c;
-    sources[{b->second, a->second}] = c;
-  }
-  for (b2Contact* c = scratch.GetContactList(); c; c = c->GetNext()) {
-    const auto found = sources.find({c->GetFixtureA(), c->GetFixtureB()});
-    if (!c->IsTouching() || found == sources.end()) continue;
-    b2Contact* source = found->second;
-    b2WorldManifold here, there;
-    c->GetWorldManifold(&here);
-    source->GetWorldManifold(&there);
-    b2Manifold* manifold = c->GetManifold();
-    const b2Manifold* from = source->GetManifold();
-    for (int i = 0; i < manifold->pointCount; ++i) {
-      int nearest = -1;
-      float best = 0.01f * 0.01f;
-      for (int j = 0; j < from->pointCount; ++j) {
-        const float d = (here.points[i] - there.points[j]).LengthSquared();
-        if (d <= best) {
-          best = d;
-          nearest = j;
-        }
-      }
-      if (nearest < 0) continue;
-      manifold->points[i].normalImpulse = from->points[nearest].normalImpulse;
-      manifold->points[i].tangentImpulse = from->points[nearest].tangentImpulse;
-    }
-  }
-}
-
-// Copies the platform and the tower into the scratch world as the source holds them: bodies and
-// fixtures in the source's list order (the solver visits them in that order), asleep or awake as
-// they are, and every touching contact with its impulses. Nothing is simplified: a copy whose deep
-// bodies were made fixed ground, or whose contacts started from nothing, let towers stand that
-// fell in the game.
-std::vector<Tracked> CopyTower(b2World& world, b2World& scratch, const DropPlanner::Ground& ground) {
-  std::vector<b2Body*> sources;
-  for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-    if (!body->IsEnabled()) continue;
-    bool any = false;
-    for (b2Fixture* f = body->GetFixtureList(); f && !any; f = f->GetNext()) any = TakesPart(f, ground.layerMask);
-    if (any) sources.push_back(body);
-  }
-  // Box2D puts a new body or fixture first in its list: build oldest first to keep the order.
-  std::reverse(sources.begin(), sources.end());
-  FixtureMap copies;
-  std::vector<std::pair<b2Body*, b2Body*>> bodies;
+// Rebuilds the platform and the tower in the scratch world as the snapshot holds them. Nothing is
+// simplified: a copy whose deep bodies were made fixed ground, or whose contacts started from
+// nothing, let towers stand that fell in the game.
+std::vector<Tracked> CopyTower(const TowerSnapshot& snapshot, b2World& scratch) {
+  const std::vector<b2Body*> built = snapshot.BuildInto(scratch);
   std::vector<Tracked> tower;
-  for (b2Body* body : sources) {
-    std::vector<b2Fixture*> fixtures;
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      if (TakesPart(f, ground.layerMask)) fixtures.push_back(f);
-    }
-    std::reverse(fixtures.begin(), fixtures.end());
-    b2BodyDef def;
-    def.type = body->GetType();
-    def.position = body->GetPosition();
-    def.angle = body->GetAngle();
-    def.linearVelocity = body->GetLinearVelocity();
-    def.angularVelocity = body->GetAngularVelocity();
-    def.linearDamping = body->GetLinearDamping();
-    def.angularDamping = body->GetAngularDamping();
-    def.gravityScale = body->GetGravityScale();
-    def.fixedRotation = body->IsFixedRotation();
-    def.bullet = body->IsBullet();
-    // Asleep until the contacts are in place (below).
-    def.awake = false;
-    b2Body* copy = scratch.CreateBody(&def);
-    for (b2Fixture* f : fixtures) {
-      b2FixtureDef fd;
-      fd.shape = f->GetShape();
-      fd.density = f->GetDensity();
-      fd.friction = f->GetFriction();
-      fd.restitution = f->GetRestitution();
-      fd.restitutionThreshold = f->GetRestitutionThreshold();
-      fd.filter = f->GetFilterData();
-      copies[f] = copy->CreateFixture(&fd);
-    }
-    // The mass as the source has it (an engine may have set it apart from the shapes).
-    if (def.type == b2_dynamicBody) {
-      b2MassData mass;
-      body->GetMassData(&mass);
-      copy->SetMassData(&mass);
-    }
-    bodies.push_back({body, copy});
-    if (def.type == b2_dynamicBody) tower.push_back({copy, def.position, def.angle});
-  }
-  // A step with everything asleep moves nothing; it creates the contacts and lets the next step
-  // carry impulses over (Box2D scales them by the ratio of a step to the one before).
-  scratch.Step(engine::Time::kFixedStep, 1, 1);
-  // A step of no time with everything awake gives each contact its manifold and touching state.
-  for (const auto& [source, copy] : bodies) copy->SetAwake(true);
-  scratch.Step(0.0f, 1, 1);
-  CarryImpulses(world, scratch, copies);
-  for (const auto& [source, copy] : bodies) {
-    if (source->IsAwake()) continue;
-    copy->SetAwake(false);
-  }
-  for (const auto& [source, copy] : bodies) {
-    if (!source->IsAwake() || copy->GetType() == b2_staticBody) continue;
-    copy->SetLinearVelocity(source->GetLinearVelocity());
-    copy->SetAngularVelocity(source->GetAngularVelocity());
+  for (size_t i = 0; i < built.size(); ++i) {
+    const b2BodyDef& def = snapshot.bodies()[i].def;
+    if (def.type == b2_dynamicBody) tower.push_back({built[i], def.position, def.angle});
   }
   return tower;
 }
@@ -447,14 +341,19 @@ TopSurface TopSurfaceOf(b2World& scratch, const DropPlanner::Ground& ground, flo
 
 }  // namespace
 
-DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal, const Ground& ground,
+struct DropPlanner::Tower {
+  TowerSnapshot snapshot;
+  float top;
+};
+
+DropPlanner::Outcome DropPlanner::Simulate(const Tower& source, const Animal& animal, const Ground& ground,
                                            const Trial& trial) const {
   simulations_.fetch_add(1, std::memory_order_relaxed);
   b2World scratch(LeaningGravity(physics_, trial.tiltDegrees));
   scratch.SetAllowSleeping(physics_.allowSleep);
   scratch.SetContinuousPhysics(physics_.continuousPhysics);
-  const float top = TowerTop(world, ground);
-  const std::vector<Tracked> tower = CopyTower(world, scratch, ground);
+  const float top = source.top;
+  const std::vector<Tracked> tower = CopyTower(source.snapshot, scratch);
   b2Body* dropped = AddAnimal(scratch, animal, {trial.x, animal.hang.y}, trial.angle);
 
   Outcome outcome;
@@ -475,16 +374,16 @@ DropPlanner::Outcome DropPlanner::Simulate(b2World& world, const Animal& animal,
   return outcome;
 }
 
-std::vector<DropPlanner::Outcome> DropPlanner::SimulateAll(b2World& world, const Animal& animal,
+std::vector<DropPlanner::Outcome> DropPlanner::SimulateAll(const Tower& tower, const Animal& animal,
                                                            const Ground& ground, const std::vector<Trial>& trials,
                                                            int threads) const {
   std::vector<Outcome> outcomes(trials.size());
   auto run = [&](size_t first, size_t stride) {
-    for (size_t i = first; i < trials.size(); i += stride) outcomes[i] = Simulate(world, animal, ground, trials[i]);
+    for (size_t i = first; i < trials.size(); i += stride) outcomes[i] = Simulate(tower, animal, ground, trials[i]);
   };
   if (trials.empty()) return outcomes;
   const size_t helpers = std::min(trials.size(), static_cast<size_t>(std::max(threads, 1))) - 1;
-  // Each trial only reads the source world and steps a scratch world of its own.
+  // Each trial only reads the snapshot and steps a scratch world of its own.
   std::vector<std::future<void>> running;
   for (size_t k = 1; k <= helpers; ++k) running.push_back(std::async(std::launch::async, run, k, helpers + 1));
   run(0, helpers + 1);
@@ -494,6 +393,8 @@ std::vector<DropPlanner::Outcome> DropPlanner::SimulateAll(b2World& world, const
 
 DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, const Ground& ground,
                                       const Options& options) const {
+  // Every trial rebuilds the tower from one snapshot of the world.
+  const Tower tower{Snapshot(world, ground), TowerTop(world, ground)};
   const float start = animal.angleDegrees * (b2_pi / 180.0f);
   auto trialOf = [&](float x, int taps, float tilt) {
     return Trial{x, start + static_cast<float>(taps) * options.tapDegrees * (b2_pi / 180.0f), tilt, options.simSeconds};
@@ -506,7 +407,7 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
   auto simulate = [&](const std::vector<Drop>& drops, float tilt, std::vector<Plan>& into) {
     std::vector<Trial> trials;
     for (const Drop& d : drops) trials.push_back(trialOf(d.x, d.taps, tilt));
-    const std::vector<Outcome> outcomes = SimulateAll(world, animal, ground, trials, options.threads);
+    const std::vector<Outcome> outcomes = SimulateAll(tower, animal, ground, trials, options.threads);
     for (size_t i = 0; i < drops.size(); ++i) {
       const Outcome& o = outcomes[i];
       into.push_back({drops[i].x, drops[i].taps, o.cost + 0.02f * static_cast<float>(drops[i].taps), o.safe, o.restsAt});
@@ -583,8 +484,10 @@ DropPlanner::Plan DropPlanner::Choose(b2World& world, const Animal& animal, cons
   return plans.front();
 }
 
+TowerSnapshot DropPlanner::Snapshot(b2World& world, const Ground& ground) {
+  return TowerSnapshot::Take(world, [&ground](b2Fixture& f) { return TakesPart(f, ground.layerMask); });
+}
+
 std::unique_ptr<b2World> DropPlanner::TowerCopy(b2World& world, const Ground& ground) {
-  auto copy = std::make_unique<b2World>(world.GetGravity());
-  CopyTower(world, *copy, ground);
-  return copy;
+  return Snapshot(world, ground).Build();
 }

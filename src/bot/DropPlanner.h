@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
 class b2World;
+class TowerSnapshot;
 
 // Chooses where and at which rotation the bot drops the waiting animal, the way a careful player
 // would: it tries candidate drops in a scratch copy of the physics world and keeps the one that
@@ -79,9 +80,11 @@ class DropPlanner {
 
   Plan Choose(b2World& world, const Animal& animal, const Ground& ground, const Options& options) const;
 
-  // A world of its own holding a copy of the tower (the bodies with colliders on the ground's
-  // layers), for choosing a drop on another thread while the game goes on with the real one.
-  // Choose on the copy with a layer mask of all layers.
+  // The bodies with colliders on the ground's layers, as plain data: quick to take on the game
+  // thread, so that a worker can rebuild the tower (TowerSnapshot::Build) and choose on the copy,
+  // with a layer mask of all layers, while the game goes on with the real world.
+  static TowerSnapshot Snapshot(b2World& world, const Ground& ground);
+  // A world of its own holding a copy of the tower.
   static std::unique_ptr<b2World> TowerCopy(b2World& world, const Ground& ground);
 
   // Number of scratch simulations run so far (for the benchmark's report).
@@ -112,8 +115,10 @@ class DropPlanner {
 
   std::vector<Candidate> Candidates(b2World& world, const Animal& animal, const Ground& ground,
                                     const Options& options) const;
-  Outcome Simulate(b2World& world, const Animal& animal, const Ground& ground, const Trial& trial) const;
-  std::vector<Outcome> SimulateAll(b2World& world, const Animal& animal, const Ground& ground,
+  // The tower that trials drop onto, and its highest point before the drop.
+  struct Tower;
+  Outcome Simulate(const Tower& tower, const Animal& animal, const Ground& ground, const Trial& trial) const;
+  std::vector<Outcome> SimulateAll(const Tower& tower, const Animal& animal, const Ground& ground,
                                    const std::vector<Trial>& trials, int threads) const;
 
   engine::PhysicsSettings physics_;
