@@ -2,7 +2,8 @@
 // recorder. Figures: the game thread's cost of one captured frame (reading the drawn frame back
 // and handing it over; the draw is counted apart, since a window draws every frame anyway),
 // median and worst; the same for a window-sized frame (scaled down on the worker); the worker's
-// time to quantise and encode the game's 50-frame clip; the clip's size in bytes.
+// time to quantise and encode the game's 50-frame clip; the clip's size in bytes; the game thread's
+// cost of unpacking one frame of the finished clip for the preview (median and worst).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "engine/services/ClipRecorder.h"
 #include "engine/services/Random.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/time/MainThreadQueue.h"
 #include "engine/ui/UiDrawBuilder.h"
 #include "platform/headless/HeadlessRenderer.h"
 #include "platform/services/GifClipRecorder.h"
@@ -41,6 +43,7 @@ struct ClipRun {
   std::vector<double> copyMs;
   std::vector<double> drawMs;
   std::vector<double> grabMs;
+  std::vector<double> unpackMs;
   double encodeMs = 0;
   uintmax_t bytes = 0;
   size_t frames = 0;
@@ -101,6 +104,14 @@ ClipRun RecordBotGame(float frameScale) {
     }
     recorder.WaitForWorker();
     run.frames = recorder.selector().frames().size();
+    engine::MainThreadQueue::Instance().Drain();
+    if (const auto clip = recorder.LastClip()) {
+      for (size_t i = 0; i < clip->frames.size(); ++i) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(clip->Picture(i));
+        run.unpackMs.push_back(Ms(Clock::now() - start));
+      }
+    }
   }
   engine::ClipRecorder::SetCurrent(nullptr);
   std::error_code ec;
@@ -118,6 +129,9 @@ void Report(benchmark::State& state, const ClipRun& run) {
   state.counters["clip_frames"] = static_cast<double>(run.frames);
   state.counters["encode_ms"] = run.encodeMs;
   state.counters["clip_bytes"] = static_cast<double>(run.bytes);
+  state.counters["unpack_median_ms"] = Median(run.unpackMs);
+  state.counters["unpack_worst_ms"] =
+      run.unpackMs.empty() ? 0 : *std::max_element(run.unpackMs.begin(), run.unpackMs.end());
 }
 
 // Headless: the frame is drawn at the clip's own width.

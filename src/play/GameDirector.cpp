@@ -166,8 +166,6 @@ void GameDirector::RunGameOverAction() {
   } else {
     SaveHighScore(score);
   }
-  // The new record is on screen in a moment; it must survive a crash or a kill from then on.
-  SettingsStore::Instance().Save();
 
   PlayAnimation(RotateButton, false);
   PlayAnimation(ChangeAnimalButton, true);
@@ -198,6 +196,10 @@ void GameDirector::RunGameOverAction() {
   if (reviewDue) AskForReview();
   if (interstitialDue) Invoke(&GameDirector::CallAdmobInterstitial, kInterstitialDelay);
   OfferRewardOrBanner();
+  // The new record and the game's counters must survive a crash or a kill from now on. The
+  // store's own thread writes them (the same atomic, synced file) in a few milliseconds; the
+  // disk's sync must not hold up the frame that brings in the end menu.
+  SettingsStore::Instance().SaveInBackground();
 }
 
 bool GameDirector::AutoRewardMenuDue(float screenRatio, int c) {

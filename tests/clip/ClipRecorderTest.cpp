@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <openssl/evp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +20,8 @@
 #include "platform/services/DesktopShareSheet.h"
 #include "platform/services/GifClipFile.h"
 #include "platform/services/GifClipRecorder.h"
+#include "platform/services/PackedPixels.h"
+#include "platform/services/WorkerThread.h"
 #include "services/ServicesTestSupport.h"
 
 using engine::ClipOverflow;
@@ -60,8 +70,9 @@ void Fill(platform::RgbaImage& into, const engine::RasterImage& image) {
   into.bgra = false;
 }
 
-nlohmann::json ReadWithPillow(const std::string& path) {
-  const std::string command = "/usr/bin/python3 " CRITTER_SOURCE_DIR "/tests/clip/read_gif.py '" + path + "'";
+nlohmann::json ReadWithPillow(const std::string& path, const std::string& flags = "") {
+  const std::string command =
+      "/usr/bin/python3 " CRITTER_SOURCE_DIR "/tests/clip/read_gif.py " + flags + " '" + path + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
   char buffer[4096];
@@ -69,7 +80,115 @@ nlohmann::json ReadWithPillow(const std::string& path) {
   return nlohmann::json::parse(out, nullptr, false);
 }
 
+// A picture with many colours: a hue sweep across, brightness down, and a block that moves with
+// `step`, so the quantiser's parallel parts have real work.
+engine::RasterImage ColourfulFrame(int step, int width = 320, int height = 693) {
+  engine::RasterImage image = TestFrame(step, width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &image.rgba[(static_cast<size_t>(y) * width + x) * 4];
+      if (p[2] != 245) continue;  // the block
+      p[0] = static_cast<uint8_t>((x * 255 / width + step * 7) % 256);
+      p[1] = static_cast<uint8_t>(y * 255 / height);
+      p[2] = static_cast<uint8_t>(((x + y) * 3 + step * 11) % 256);
+    }
+  }
+  return image;
+}
+
+std::vector<platform::GifClipFile::Frame> PackedFrames(int count) {
+  std::vector<platform::GifClipFile::Frame> frames;
+  for (int i = 0; i < count; ++i) {
+    auto picture = std::make_shared<const platform::PackedPixels>(platform::PackedPixels::Of(ColourfulFrame(i)));
+    frames.push_back({std::move(picture), 250});
+  }
+  return frames;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Sha256OfRgb(const engine::RasterImage& image) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(image.rgba.size() / 4 * 3);
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    rgb.insert(rgb.end(), {image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(rgb.data(), rgb.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string hex;
+  char byte[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+    hex += byte;
+  }
+  return hex;
+}
+
 }  // namespace
+
+// The quantiser runs on one thread so that the game keeps its processors; the clip must come out
+// byte for byte as it does with every core, and the limit must not outlive the write.
+TEST(GifClipFileTest, OneQuantiserThreadWritesTheSameClipAsEveryCore) {
+  services_test::TempFolder folder;
+  const auto frames = PackedFrames(24);
+  const int everyCore = std::max(4, omp_get_num_procs());
+  const int before = omp_get_max_threads();
+  std::string error;
+  ASSERT_TRUE(platform::GifClipFile::Write((folder.path() / "cores.gif").string(), frames, &error, everyCore)) << error;
+  ASSERT_TRUE(platform::GifClipFile::Write((folder.path() / "one.gif").string(), frames, &error, 1)) << error;
+  EXPECT_EQ(omp_get_max_threads(), before);
+  const std::string reference = FileBytes(folder.path() / "cores.gif");
+  ASSERT_FALSE(reference.empty());
+  EXPECT_TRUE(FileBytes(folder.path() / "one.gif") == reference) << "the clip depends on the quantiser's threads";
+}
+
+// The preview keeps the clip packed and unpacks one frame at a time; each frame must still show
+// exactly what another decoder makes of the file.
+TEST(GifClipFileTest, ReadBackFramesShowWhatTheFileHolds) {
+  services_test::TempFolder folder;
+  const std::string path = (folder.path() / "clip.gif").string();
+  std::string error;
+  ASSERT_TRUE(platform::GifClipFile::Write(path, PackedFrames(12), &error)) << error;
+  const auto movie = platform::GifClipFile::Read(path, &error);
+  ASSERT_NE(movie, nullptr) << error;
+  const nlohmann::json gif = ReadWithPillow(path, "--digests");
+  ASSERT_TRUE(gif.is_object()) << "Pillow could not read " << path;
+  const auto digests = gif["digests"].get<std::vector<std::string>>();
+  ASSERT_EQ(movie->frames.size(), digests.size());
+  for (size_t i = 0; i < digests.size(); ++i) {
+    EXPECT_EQ(movie->frames[i].image, nullptr) << "frame " << i << " is kept unpacked";
+    const auto picture = movie->Picture(i);
+    ASSERT_NE(picture, nullptr) << "frame " << i;
+    EXPECT_EQ(Sha256OfRgb(*picture), digests[i]) << "frame " << i;
+  }
+}
+
+// The encoder works below the game's priority; the thread that made the worker keeps its own.
+TEST(WorkerThreadTest, BackgroundWorkerRunsNicerThanTheGameThread) {
+  errno = 0;
+  const int game = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  ASSERT_EQ(errno, 0);
+  struct Case {
+    platform::WorkerThread::Priority priority;
+    int expected;
+  };
+  const Case cases[] = {
+      {platform::WorkerThread::Priority::Normal, game},
+      {platform::WorkerThread::Priority::Background, std::min(19, game + platform::WorkerThread::kBackgroundNiceness)},
+  };
+  for (const Case& c : cases) {
+    platform::WorkerThread worker(c.priority);
+    int seen = -100;
+    worker.Post([&seen] { seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    worker.WaitIdle();
+    EXPECT_EQ(seen, c.expected);
+  }
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), game);
+}
 
 // The capture moments of a 50-drop game: the start, then for each animal the cloud, its name
 // (forced) and the frame 0.7 s after it was placed, then the three forced frames of the game over.
@@ -194,7 +313,9 @@ TEST_F(GifClipRecorderTest, ColoursSurviveThePaletteAndEachGameReplacesTheClip) 
   GifClipRecorder recorder(folder_.path().string(), options());
   Record(recorder, 12);
   ASSERT_NE(recorder.LastClip(), nullptr);
-  const auto& first = *recorder.LastClip()->frames.front().image;
+  const auto firstPicture = recorder.LastClip()->Picture(0);
+  ASSERT_NE(firstPicture, nullptr);
+  const auto& first = *firstPicture;
   const engine::RasterImage source = TestFrame(0);
   ASSERT_EQ(first.rgba.size(), source.rgba.size());
   double error = 0;
@@ -249,7 +370,9 @@ TEST_F(GifClipRecorderTest, LargerFramesAreScaledToTheClipWidth) {
   recorder.WaitForWorker();
   engine::MainThreadQueue::Instance().Drain();
   ASSERT_NE(recorder.LastClip(), nullptr);
-  const auto& image = *recorder.LastClip()->frames.front().image;
+  const auto picture = recorder.LastClip()->Picture(0);
+  ASSERT_NE(picture, nullptr);
+  const auto& image = *picture;
   EXPECT_EQ(image.width, 320);
   EXPECT_EQ(image.height, 693);
 }

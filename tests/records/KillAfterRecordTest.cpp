@@ -122,6 +122,8 @@ TEST_F(KillAfterRecordTest, RecordSurvivesAKillRightAfterTheGameOver) {
   EXPECT_FLOAT_EQ(stored.value("highscorekeyheight", -1.0f), result["height"].get<float>());
   EXPECT_EQ(stored.value("playcount_new", 0), 1);
   EXPECT_EQ(stored.value("total_animal_count", 0), result["count"].get<int>());
+  // The game's counters go in the same write as the record.
+  EXPECT_EQ(stored.value("playcount_ad", 0), 1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,13 +34,22 @@ struct ClipCaptureSettings {
 };
 
 // A finished clip as it plays: its frames with their display times, read back from the file.
+// A recorder may keep the pictures packed (a clip's frames unpacked take tens of megabytes) and
+// give `unpack`, which makes one frame's picture when it is about to show.
 struct ClipMovie {
   struct Frame {
-    std::shared_ptr<const RasterImage> image;
+    std::shared_ptr<const RasterImage> image;  // null while the picture is kept packed
     int delayMs = 0;
   };
   std::string path;
   std::vector<Frame> frames;
+  std::function<std::shared_ptr<const RasterImage>(std::size_t index)> unpack;
+
+  std::shared_ptr<const RasterImage> Picture(std::size_t index) const {
+    if (index >= frames.size()) return nullptr;
+    if (frames[index].image || !unpack) return frames[index].image;
+    return unpack(index);
+  }
 
   int totalMs() const {
     int total = 0;

@@ -18,8 +18,13 @@ void ClipPlayer::Stop() { Play(nullptr); }
 
 void ClipPlayer::Show(std::shared_ptr<const ClipMovie> movie) {
   movie_ = movie && !movie->frames.empty() ? std::move(movie) : nullptr;
-  frame_ = 0;
   shownMs_ = 0;
+  ShowFrame(0);
+}
+
+void ClipPlayer::ShowFrame(int index) {
+  frame_ = index;
+  picture_ = movie_ ? movie_->Picture(static_cast<std::size_t>(index)) : nullptr;
 }
 
 void ClipPlayer::Update() {
@@ -30,21 +35,22 @@ void ClipPlayer::Update() {
   if (!movie_) return;
   shownMs_ += Time::deltaTime() * 1000.0;
   const auto count = static_cast<int>(movie_->frames.size());
+  int next = frame_;
   // A frame with no display time would stop the loop; it shows for one tick instead.
   for (int guard = 0; guard < count; ++guard) {
-    const int delay = movie_->frames[frame_].delayMs;
+    const int delay = movie_->frames[next].delayMs;
     if (shownMs_ < delay) break;
     shownMs_ -= delay > 0 ? delay : shownMs_;
-    frame_ = (frame_ + 1) % count;
+    next = (next + 1) % count;
   }
+  if (next != frame_) ShowFrame(next);
 }
 
 void ClipPlayer::AppendDraw(const UiDrawContext& context, std::vector<DrawCommand>& out) const {
   if (!movie_ || color.a * context.alpha <= 0) return;
-  const auto& image = movie_->frames[frame_].image;
-  if (!image || image->empty()) return;
+  if (!picture_ || picture_->empty()) return;
   DrawCommand command = Quad(context, context.frame.localRect, DrawCommand::Kind::Raster);
-  command.raster = image;
+  command.raster = picture_;
   command.color = Faded(color, context.alpha);
   out.push_back(std::move(command));
 }

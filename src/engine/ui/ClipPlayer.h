@@ -26,8 +26,11 @@ class ClipPlayer : public Graphic {
 
  private:
   void Show(std::shared_ptr<const ClipMovie> movie);
+  void ShowFrame(int index);
 
   std::shared_ptr<const ClipMovie> movie_;
+  // The picture of the frame on screen; only it is unpacked, and it goes when the frame does.
+  std::shared_ptr<const RasterImage> picture_;
   bool followLatest_ = false;
   int frame_ = 0;
   double shownMs_ = 0;  // how long the current frame has been on screen

@@ -2,12 +2,15 @@
 
 #include <gif_lib.h>
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -148,6 +151,112 @@ bool PutFrame(GifFileType* gif, const std::vector<uint8_t>& indices, const std::
   return true;
 }
 
+// Holds OpenMP (the quantiser's threads) to a number of threads for the calling thread while it
+// lives. libgomp keeps the setting per thread, so no other thread sees it.
+class QuantiserThreadLimit {
+ public:
+  explicit QuantiserThreadLimit(int threads) : previous_(omp_get_max_threads()) {
+    omp_set_num_threads(std::max(1, threads));
+  }
+  ~QuantiserThreadLimit() { omp_set_num_threads(previous_); }
+  QuantiserThreadLimit(const QuantiserThreadLimit&) = delete;
+  QuantiserThreadLimit& operator=(const QuantiserThreadLimit&) = delete;
+
+ private:
+  int previous_;
+};
+
+// The frames of a clip as the screen shows them, each kept as the packed palette indices of the
+// whole picture: a quarter of its colours unpacked, and a few percent packed. A frame becomes a
+// picture only when it is about to show.
+struct PackedMovieFrames {
+  int width = 0;
+  int height = 0;
+  // R, G, B, A; entries no frame paints stay clear, and the first of them marks what no frame
+  // covered yet.
+  std::array<std::array<uint8_t, 4>, 256> palette{};
+  std::vector<PackedPixels> frames;
+  std::vector<int> delaysMs;
+
+  static std::unique_ptr<PackedMovieFrames> Decode(GifFileType& gif, std::string* problem);
+  std::shared_ptr<const engine::RasterImage> Picture(std::size_t index) const;
+};
+
+std::unique_ptr<PackedMovieFrames> PackedMovieFrames::Decode(GifFileType& gif, std::string* problem) {
+  const ColorMapObject* map = gif.SColorMap;
+  if (!map) {
+    *problem = "no palette";
+    return nullptr;
+  }
+  std::vector<GraphicsControlBlock> controls(static_cast<size_t>(gif.ImageCount));
+  std::array<bool, 256> painted{};
+  for (int i = 0; i < gif.ImageCount; ++i) {
+    const SavedImage& saved = gif.SavedImages[i];
+    if (saved.ImageDesc.ColorMap) {
+      *problem = "a frame has a palette of its own";
+      return nullptr;
+    }
+    GraphicsControlBlock& control = controls[static_cast<size_t>(i)];
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(&gif, i, &control);
+    const size_t count = static_cast<size_t>(saved.ImageDesc.Width) * static_cast<size_t>(saved.ImageDesc.Height);
+    for (size_t p = 0; p < count; ++p) {
+      const int index = saved.RasterBits[p];
+      if (index != control.TransparentColor && index < map->ColorCount) painted[static_cast<size_t>(index)] = true;
+    }
+  }
+  const auto unpainted = std::find(painted.begin(), painted.end(), false);
+  if (unpainted == painted.end()) {
+    *problem = "every palette entry is painted, none is left for what no frame covers";
+    return nullptr;
+  }
+  auto out = std::make_unique<PackedMovieFrames>();
+  out->width = gif.SWidth;
+  out->height = gif.SHeight;
+  for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+    const GifColorType& c = map->Colors[i];
+    if (painted[static_cast<size_t>(i)]) out->palette[static_cast<size_t>(i)] = {c.Red, c.Green, c.Blue, 255};
+  }
+  const auto uncovered = static_cast<uint8_t>(unpainted - painted.begin());
+  const int width = gif.SWidth, height = gif.SHeight;
+  std::vector<uint8_t> canvas(static_cast<size_t>(width) * height, uncovered);
+  for (int i = 0; i < gif.ImageCount; ++i) {
+    const SavedImage& saved = gif.SavedImages[i];
+    const GraphicsControlBlock& control = controls[static_cast<size_t>(i)];
+    const GifImageDesc& d = saved.ImageDesc;
+    // Frames are drawn over what the previous ones left, inside the screen only.
+    for (int y = 0; y < d.Height; ++y) {
+      const int cy = d.Top + y;
+      if (cy < 0 || cy >= height) continue;
+      for (int x = 0; x < d.Width; ++x) {
+        const int cx = d.Left + x;
+        if (cx < 0 || cx >= width) continue;
+        const int index = saved.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (index == control.TransparentColor || index >= map->ColorCount) continue;
+        canvas[static_cast<size_t>(cy) * width + cx] = static_cast<uint8_t>(index);
+      }
+    }
+    out->frames.emplace_back(canvas.data(), width, height, 1);
+    out->delaysMs.push_back(control.DelayTime * 10);
+  }
+  return out;
+}
+
+std::shared_ptr<const engine::RasterImage> PackedMovieFrames::Picture(std::size_t index) const {
+  std::vector<uint8_t> indices;
+  if (index >= frames.size() || !frames[index].UnpackInto(indices)) return nullptr;
+  auto image = std::make_shared<engine::RasterImage>();
+  image->width = width;
+  image->height = height;
+  image->rgba.resize(indices.size() * 4);
+  uint8_t* out = image->rgba.data();
+  for (const uint8_t i : indices) {
+    std::memcpy(out, palette[i].data(), 4);
+    out += 4;
+  }
+  return image;
+}
+
 }  // namespace
 
 engine::RasterImage GifClipFile::ScaleToWidth(const engine::RasterImage& image, int width) {
@@ -188,24 +297,29 @@ engine::RasterImage GifClipFile::ScaleTo(const engine::RasterImage& image, int w
   return out;
 }
 
-bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frames, std::string* error) {
-  if (frames.empty() || !frames.front().image || frames.front().image->empty()) return Fail(error, "no frames");
-  const int width = frames.front().image->width;
-  const int height = frames.front().image->height;
-  std::vector<engine::RasterImage> sized;
-  sized.reserve(frames.size());
-  for (const Frame& frame : frames) {
-    if (!frame.image) return Fail(error, "missing frame");
-    sized.push_back(ScaleTo(*frame.image, width, height));
-  }
+bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frames, std::string* error,
+                        int quantiserThreads) {
+  if (frames.empty() || !frames.front().picture || frames.front().picture->empty()) return Fail(error, "no frames");
+  const int width = frames.front().picture->width();
+  const int height = frames.front().picture->height();
+  // Frames are unpacked one at a time, once for the palette and once to be written, so a clip
+  // never lies unpacked in memory all at once.
+  engine::RasterImage image;
+  const auto unpack = [&](const Frame& frame) {
+    if (!frame.picture || !frame.picture->UnpackInto(image)) return false;
+    if (image.width != width || image.height != height) image = ScaleTo(image, width, height);
+    return true;
+  };
 
+  const QuantiserThreadLimit limit(quantiserThreads);
   LiqAttr attr;
   if (!attr.p) return Fail(error, "quantiser unavailable");
   // One palette entry stays free for "unchanged since the last frame".
   liq_set_max_colors(attr.p, kTransparentIndex);
   liq_set_speed(attr.p, kQuantiserSpeed);
   LiqHistogram histogram{liq_histogram_create(attr.p)};
-  for (const engine::RasterImage& image : sized) {
+  for (const Frame& frame : frames) {
+    if (!unpack(frame)) return Fail(error, "missing frame");
     LiqImage liq{liq_image_create_rgba(attr.p, image.rgba.data(), width, height, 0)};
     if (!liq.p || liq_histogram_add_image(histogram.p, attr.p, liq.p) != LIQ_OK) return Fail(error, "quantiser refused a frame");
   }
@@ -227,8 +341,10 @@ bool GifClipFile::Write(const std::string& path, const std::vector<Frame>& frame
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK && PutLoopExtension(gif);
   std::vector<uint8_t> previous, indices(static_cast<size_t>(width) * height);
-  for (size_t i = 0; ok && i < sized.size(); ++i) {
-    mapper.Map(sized[i], indices);
+  for (size_t i = 0; ok && i < frames.size(); ++i) {
+    ok = unpack(frames[i]);
+    if (!ok) break;
+    mapper.Map(image, indices);
     ok = PutFrame(gif, indices, previous, width, height, frames[i].delayMs);
     previous.swap(indices);
     indices.resize(previous.size());
@@ -263,41 +379,18 @@ std::shared_ptr<engine::ClipMovie> GifClipFile::Read(const std::string& path, st
     Fail(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
     return nullptr;
   }
+  std::string problem;
+  auto frames = PackedMovieFrames::Decode(*gif, &problem);
+  if (!frames) {
+    Fail(error, "cannot read " + path + ": " + problem);
+    return nullptr;
+  }
   auto movie = std::make_shared<engine::ClipMovie>();
   movie->path = path;
-  const int width = gif->SWidth, height = gif->SHeight;
-  std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 4, 0);
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& saved = gif->SavedImages[i];
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, i, &control);
-    const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map) continue;
-    const GifImageDesc& d = saved.ImageDesc;
-    // Frames are drawn over what the previous ones left, inside the screen only.
-    for (int y = 0; y < d.Height; ++y) {
-      const int cy = d.Top + y;
-      if (cy < 0 || cy >= height) continue;
-      for (int x = 0; x < d.Width; ++x) {
-        const int cx = d.Left + x;
-        if (cx < 0 || cx >= width) continue;
-        const int index = saved.RasterBits[static_cast<size_t>(y) * d.Width + x];
-        if (index == control.TransparentColor || index >= map->ColorCount) continue;
-        const GifColorType& c = map->Colors[index];
-        uint8_t* p = canvas.data() + (static_cast<size_t>(cy) * width + cx) * 4;
-        p[0] = c.Red;
-        p[1] = c.Green;
-        p[2] = c.Blue;
-        p[3] = 255;
-      }
-    }
-    auto image = std::make_shared<engine::RasterImage>();
-    image->width = width;
-    image->height = height;
-    image->rgba = canvas;
-    movie->frames.push_back({std::move(image), control.DelayTime * 10});
-  }
+  for (int delayMs : frames->delaysMs) movie->frames.push_back({nullptr, delayMs});
+  movie->unpack = [frames = std::shared_ptr<const PackedMovieFrames>(std::move(frames))](std::size_t index) {
+    return frames->Picture(index);
+  };
   return movie;
 }
 

@@ -67,33 +67,33 @@ void GifClipRecorder::DeliverFrame(const FrameGrab& grab) {
   grab(*frame);
   if (frame->empty()) return;
   worker_.Post([this, id = *decision.added, frame = std::move(frame)] {
-    engine::RasterImage image;
-    image.width = frame->width;
-    image.height = frame->height;
-    image.rgba = frame->pixels;
+    engine::RasterImage window;
+    window.width = frame->width;
+    window.height = frame->height;
+    window.rgba = std::move(frame->pixels);
+    engine::RasterImage image = GifClipFile::ScaleToWidth(window, kClipWidth);
+    ReturnBuffer(std::move(window.rgba));
+    // Scaling averages each channel alone, so the order is put right on the smaller picture.
     if (frame->bgra) {
       for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
     }
-    ReturnBuffer(std::move(frame->pixels));
-    frames_[id] = std::make_shared<engine::RasterImage>(
-        image.width == kClipWidth ? std::move(image) : GifClipFile::ScaleToWidth(image, kClipWidth));
+    frames_[id] = std::make_shared<const PackedPixels>(PackedPixels::Of(image));
   });
 }
 
 RgbaImage GifClipRecorder::TakeBuffer() {
   RgbaImage image;
   std::lock_guard lock(spareMutex_);
-  if (!spare_.empty()) {
-    image.pixels = std::move(spare_.back());
-    spare_.pop_back();
+  if (spare_) {
+    image.pixels = std::move(*spare_);
+    spare_.reset();
   }
   return image;
 }
 
 void GifClipRecorder::ReturnBuffer(std::vector<uint8_t> buffer) {
   std::lock_guard lock(spareMutex_);
-  // A few buffers cover a burst of frames; more would only hold memory.
-  if (spare_.size() < 4) spare_.push_back(std::move(buffer));
+  if (!spare_) spare_ = std::move(buffer);
 }
 
 void GifClipRecorder::StopRecording() {
@@ -110,6 +110,12 @@ void GifClipRecorder::StopRecording() {
 }
 
 void GifClipRecorder::Encode(std::vector<uint64_t> order, engine::ClipRecordingSettings settings, uint64_t generation) {
+  {
+    // The last frame is in: the read-back buffer (a whole window's pixels) is not needed again
+    // before the next game, whose first frame makes one anew.
+    std::lock_guard lock(spareMutex_);
+    spare_.reset();
+  }
   const int frameMs = 1000 / std::max(1, settings.playbackFramesPerSecond);
   std::vector<GifClipFile::Frame> frames;
   for (uint64_t id : order) {
@@ -123,8 +129,7 @@ void GifClipRecorder::Encode(std::vector<uint64_t> order, engine::ClipRecordingS
   std::shared_ptr<engine::ClipMovie> movie;
   const bool written = GifClipFile::Write(path, frames, &error);
   // The file holds the frames now: letting them go before it is read back keeps the recorded
-  // frames and the decoded clip from adding up (tens of megabytes each). A new recording starts
-  // from no frames anyway.
+  // frames and the decoded clip from adding up. A new recording starts from no frames anyway.
   frames.clear();
   frames_.clear();
   if (written) movie = GifClipFile::Read(path, &error);

@@ -11,6 +11,7 @@
 #include "engine/services/ShareSheet.h"
 #include "platform/sdl/RgbaImage.h"
 #include "platform/services/ClipFrameSelector.h"
+#include "platform/services/PackedPixels.h"
 #include "platform/services/WorkerThread.h"
 
 namespace platform {
@@ -85,13 +86,15 @@ class GifClipRecorder : public engine::ClipRecorder {
   RgbaImage TakeBuffer();
   void ReturnBuffer(std::vector<uint8_t> buffer);
 
-  // Read-back buffers handed back by the worker for the next frames.
+  // A read-back buffer handed back by the worker for the next frame: one is enough, as frames
+  // come seconds apart, and each holds a whole window's pixels.
   std::mutex spareMutex_;
-  std::vector<std::vector<uint8_t>> spare_;
-  // Frames by id; touched on the worker only.
-  std::map<uint64_t, std::shared_ptr<const engine::RasterImage>> frames_;
+  std::optional<std::vector<uint8_t>> spare_;
+  // Frames by id, packed at the clip's width; touched on the worker only.
+  std::map<uint64_t, std::shared_ptr<const PackedPixels>> frames_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  WorkerThread worker_;
+  // Below the game thread's priority: encoding a clip must never cost the game a frame.
+  WorkerThread worker_{WorkerThread::Priority::Background};
 };
 
 }  // namespace platform

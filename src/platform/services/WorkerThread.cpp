@@ -1,8 +1,33 @@
 #include "platform/services/WorkerThread.h"
 
-namespace platform {
+#include <cerrno>
 
-WorkerThread::WorkerThread() : thread_([this] { Run(); }) {}
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+namespace {
+
+// Lowers the calling thread alone: on Linux a thread's niceness is its own, so the game thread
+// keeps its priority.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int current = getpriority(PRIO_PROCESS, self);
+  if (errno == 0) setpriority(PRIO_PROCESS, self, current + WorkerThread::kBackgroundNiceness);
+#endif
+}
+
+}  // namespace
+
+WorkerThread::WorkerThread(Priority priority)
+    : thread_([this, priority] {
+        if (priority == Priority::Background) LowerThisThreadsPriority();
+        Run();
+      }) {}
 
 WorkerThread::~WorkerThread() {
   {

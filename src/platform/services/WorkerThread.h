@@ -13,8 +13,16 @@ namespace platform {
 class WorkerThread {
  public:
   using Task = std::function<void()>;
+  enum class Priority {
+    Normal,
+    // Yields to the game thread whenever both want a processor: for work the player does not
+    // wait on frame by frame (encoding a clip). Threads it starts inherit the priority.
+    Background,
+  };
+  // How much nicer than the process a background worker runs (Linux schedules threads alone).
+  static constexpr int kBackgroundNiceness = 10;
 
-  WorkerThread();
+  explicit WorkerThread(Priority priority = Priority::Normal);
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;
