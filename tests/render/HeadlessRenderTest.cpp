@@ -302,7 +302,7 @@ TEST(LetterboxTest, FitsTheListUniformlyAndMapsBack) {
 // the result must be the frame a full redraw gives, whatever moved, turned, changed its text or
 // went away.
 TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
-  auto frame = [this](float shift, const std::string& label, float turn) {
+  auto frame = [this](float shift, const std::string& label, float turn, int puffs = 0) {
     DrawList list = List();
     DrawCommand rect;
     rect.kind = DrawCommand::Kind::Rect;
@@ -316,11 +316,20 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
     disc.centre = {250, 400 - shift};
     disc.size = {120, 120};
     disc.rotation = turn;
-    list.commands = {rect, disc, Text(label, {200, 520}, {300, 60})};
+    list.commands = {rect, disc};
+    // Puffs come and go between the world and the text, as particles do.
+    for (int i = 0; i < puffs; ++i) {
+      DrawCommand puff = disc;
+      puff.centre = {60.0f + 25 * i, 300};
+      puff.size = {20, 20};
+      list.commands.push_back(puff);
+    }
+    list.commands.push_back(Text(label, {200, 520}, {300, 60}));
     return list;
   };
-  const DrawList frames[] = {frame(0, "12", 0), frame(0.1f, "12", 0.01f), frame(40, "12", 0), frame(40, "13", 25),
-                             frame(-30, "1", 25), frame(-30, "1", 0)};
+  const DrawList frames[] = {frame(0, "12", 0),     frame(0.1f, "12", 0.01f), frame(40, "12", 0),
+                             frame(40, "13", 25),   frame(-30, "1", 25),      frame(-30, "1", 0),
+                             frame(-30, "1", 0, 3), frame(-30, "1", 0, 1)};
   SDL_Surface* kept = SDL_CreateRGBSurfaceWithFormat(0, 400, 600, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* keptRenderer = SDL_CreateSoftwareRenderer(kept);
   platform::SdlRenderer partial(keptRenderer, dir_.string());
@@ -328,7 +337,7 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
   for (size_t i = 0; i < std::size(frames); ++i) {
     partial.Draw(frames[i]);
     const SDL_Rect drawn = partial.drawnArea();
-    const int expected[] = {400 * 600, 0, -1, -1, -1, -1};  // -1: some of it, not all
+    const int expected[] = {400 * 600, 0, -1, -1, -1, -1, -1, -1};  // -1: some of it, not all
     if (expected[i] >= 0) {
       EXPECT_EQ(drawn.w * drawn.h, expected[i]) << "frame " << i;
     } else {
@@ -415,5 +424,105 @@ TEST_F(HeadlessRenderTest, SeeThroughFillsBlendedIntoTheSurfaceMatchSdl) {
       }
     }
     EXPECT_EQ(differing, 0);
+  }
+}
+
+namespace {
+
+// The frame a window's software renderer shows: pictures rastered in the background, then
+// turned, scaled and tinted by our own painter (a moving picture every frame, a still one once).
+class PaintingTarget {
+ public:
+  explicit PaintingTarget(const std::string& assets) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 400, 600, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    renderer_ = std::make_unique<platform::SdlRenderer>(sdl_, assets);
+    renderer_->SetTargetSurface(surface_);
+    renderer_->svg().SetPolicy({.inBackground = true, .painted = true});
+  }
+  ~PaintingTarget() {
+    renderer_.reset();
+    SDL_DestroyRenderer(sdl_);
+    SDL_FreeSurface(surface_);
+  }
+  RgbaImage Draw(const DrawList& list) {
+    renderer_->Draw(list);
+    SDL_RenderFlush(sdl_);
+    return renderer_->CaptureFrame();
+  }
+  platform::SdlRenderer& renderer() { return *renderer_; }
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<platform::SdlRenderer> renderer_;
+};
+
+// Pixels of `got` outside the range of colours `want` has within one pixel of it (by more than
+// `tolerance` in some channel): the two ways may place a smoothed edge up to a pixel apart.
+int Differing(const RgbaImage& got, const RgbaImage& want, int tolerance) {
+  int n = 0;
+  for (int y = 1; y + 1 < got.height; ++y) {
+    for (int x = 1; x + 1 < got.width; ++x) {
+      const Rgb g = At(got, x, y);
+      Rgb low{255, 255, 255, 255}, high{0, 0, 0, 0};
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const Rgb w = At(want, x + dx, y + dy);
+          low = {std::min(low.r, w.r), std::min(low.g, w.g), std::min(low.b, w.b), 0};
+          high = {std::max(high.r, w.r), std::max(high.g, w.g), std::max(high.b, w.b), 0};
+        }
+      }
+      auto outside = [tolerance](int v, int lo, int hi) { return v < lo - tolerance || v > hi + tolerance; };
+      n += outside(g.r, low.r, high.r) || outside(g.g, low.g, high.g) || outside(g.b, low.b, high.b) ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// The painter turns the upright raster where cairo turned the picture while rastering it: the
+// two must look the same, up to the smoothing of a pixel or so along the edges.
+TEST_F(HeadlessRenderTest, PaintedPicturesMatchTheRasterTurnedWhileRastering) {
+  struct Case {
+    float rotation;
+    bool flipX;
+    Vec2 size;
+    Color tint;
+  };
+  const Case cases[] = {
+      {0, false, {100, 100}, Color::White()},      {33, false, {100, 100}, Color::White()},
+      {-120, true, {100, 100}, Color::White()},    {90, false, {130, 90}, Color::White()},
+      {17, false, {100, 100}, {1, 1, 1, 0.5f}},    {200, true, {81, 143}, {0.5f, 1, 0.8f, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rotation) + (c.flipX ? " mirrored" : ""));
+    DrawList list = List();
+    for (const char* asset : {"pics/halves.svg", "pics/disc.svg"}) {
+      DrawCommand pic;
+      pic.kind = DrawCommand::Kind::Picture;
+      pic.asset = asset;
+      pic.centre = {asset[5] == 'h' ? 130.3f : 270.6f, 300.4f};
+      pic.size = c.size;
+      pic.rotation = c.rotation;
+      pic.flipX = c.flipX;
+      pic.color = c.tint;
+      list.commands.push_back(pic);
+    }
+    HeadlessRenderer reference(1, dir_.string());
+    reference.Draw(list);
+    const RgbaImage want = reference.CaptureFrame();
+
+    PaintingTarget window(dir_.string());
+    window.Draw(list);
+    window.renderer().svg().FinishBackgroundWork();
+    const RgbaImage moving = window.Draw(list);  // turned by the painter
+    const RgbaImage still = window.Draw(list);   // held still: handed to the worker to turn
+    window.renderer().svg().FinishBackgroundWork();
+    const RgbaImage kept = window.Draw(list);    // the turned copy
+    for (const RgbaImage* got : {&moving, &still, &kept}) {
+      EXPECT_EQ(Differing(*got, want, 8), 0);
+    }
   }
 }

@@ -134,10 +134,10 @@ std::filesystem::path FolderAssets() {
   return dir;
 }
 
-TEST(SvgRasterizerTest, InTheBackgroundAFolderIsRasteredAtOnceAndTheRendererTurnsIt) {
+TEST(SvgRasterizerTest, InTheBackgroundAFolderIsRasteredAtOnceAtItsExactSizeAndTheRendererTurnsIt) {
   SoftwareTarget target;
   SvgRasterizer svg(target.get(), FolderAssets().string());
-  svg.SetPolicy({.turnByRenderer = true, .inBackground = true});
+  svg.SetPolicy({.inBackground = true});
   svg.BeginFrame();
   EXPECT_EQ(svg.Place("pics/wide.svg", 200, 100, 0, false).texture, nullptr) << "nothing ready in the first frame";
   EXPECT_TRUE(svg.incomplete());
@@ -146,6 +146,7 @@ TEST(SvgRasterizerTest, InTheBackgroundAFolderIsRasteredAtOnceAndTheRendererTurn
   svg.BeginFrame();
   const auto wide = svg.Place("pics/wide.svg", 200, 100, 0, false);
   ASSERT_NE(wide.texture, nullptr);
+  EXPECT_EQ(wide.drawWidth, 200);
   // The other picture of the folder was rastered at the same scale before it was ever asked for,
   // and turning either one rasters nothing more.
   const auto tall = svg.Place("pics/tall.svg", 60, 180, 33, true);
@@ -153,23 +154,52 @@ TEST(SvgRasterizerTest, InTheBackgroundAFolderIsRasteredAtOnceAndTheRendererTurn
   EXPECT_FLOAT_EQ(tall.turnDegrees, 33);
   EXPECT_TRUE(tall.flipX);
   EXPECT_EQ(svg.Place("pics/wide.svg", 200, 100, -70, false).texture, wide.texture);
+  EXPECT_EQ(svg.Place("pics/wide.svg", 201, 101, 0, false).texture, wide.texture) << "a pixel off is the same picture";
   EXPECT_FALSE(svg.incomplete());
   EXPECT_EQ(svg.renderCount(), 2u);
   svg.EndFrame();
-  // A zoom past the reuse band rasters the folder again; meanwhile the old size stands in.
+  // A tenth larger (a camera zoom, or the title's tower against the game's) rasters the folder
+  // again at the new size; meanwhile the old size stands in, stretched.
   svg.BeginFrame();
-  EXPECT_EQ(svg.Place("pics/wide.svg", 400, 200, 0, false).texture, wide.texture);
+  const auto standIn = svg.Place("pics/wide.svg", 220, 110, 0, false);
+  EXPECT_EQ(standIn.texture, wide.texture);
+  EXPECT_EQ(standIn.drawWidth, 220);
   EXPECT_TRUE(svg.incomplete());
   svg.EndFrame();
   svg.FinishBackgroundWork();
   EXPECT_EQ(svg.renderCount(), 4u);
+  svg.BeginFrame();
+  EXPECT_NE(svg.Place("pics/wide.svg", 220, 110, 0, false).texture, wide.texture);
   EXPECT_EQ(svg.Place("pics/missing.svg", 10, 10, 0, false).texture, nullptr);
 }
 
-TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned) {
+TEST(SvgRasterizerTest, APictureThatChangesSizeEveryFrameIsRasteredOnASizeLadder) {
   SoftwareTarget target;
   SvgRasterizer svg(target.get(), FolderAssets().string());
-  svg.SetPolicy({.turnByRenderer = false, .inBackground = true});
+  svg.SetPolicy({.inBackground = true, .painted = true});
+  // A puff growing over a few dozen frames.
+  for (int side = 60; side <= 120; side += 2) {
+    svg.BeginFrame();
+    svg.Place("pics/tall.svg", side / 3, side, 0, false, true);
+    svg.EndFrame();
+    svg.FinishBackgroundWork();
+  }
+  const uint64_t rungs = svg.renderCount();
+  EXPECT_GE(rungs, 8u) << "the ladder's steps between 60 and 120 pixels";
+  EXPECT_LE(rungs, 11u);
+  for (int side = 60; side <= 120; side += 1) {
+    const auto placed = svg.Place("pics/tall.svg", side / 3, side, 0, false, true);
+    ASSERT_NE(placed.texture, nullptr);
+    EXPECT_NEAR(placed.drawHeight, side, 0.01) << "drawn at the size asked for";
+  }
+  svg.FinishBackgroundWork();
+  EXPECT_EQ(svg.renderCount(), rungs);
+}
+
+TEST(SvgRasterizerTest, PaintedPicturesTurnedAtRestAreMadeOnceFromTheUprightRaster) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), FolderAssets().string());
+  svg.SetPolicy({.inBackground = true, .painted = true});
   svg.Place("pics/wide.svg", 100, 50, 0, false);
   svg.FinishBackgroundWork();
   const uint64_t upright = svg.renderCount();
@@ -178,12 +208,11 @@ TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned
     svg.BeginFrame();
     const auto moving = svg.Place("pics/wide.svg", 100, 50, 10.0f + static_cast<float>(frame), false);
     EXPECT_NEAR(moving.turnDegrees, 10.0f + static_cast<float>(frame), 1e-4);
-    EXPECT_TRUE(moving.quickTurn) << "a moving picture is turned the cheap way";
     svg.EndFrame();
   }
-  svg.FinishBackgroundWork();
   EXPECT_EQ(svg.renderCount(), upright);
-  // At rest: the second frame at one angle asks for it, and from then on it comes turned already.
+  // At rest: the second frame at one angle has the worker turn the upright raster (not raster
+  // the picture again), and from then on it comes turned already.
   for (int frame = 0; frame < 2; ++frame) {
     svg.BeginFrame();
     svg.Place("pics/wide.svg", 100, 50, 14, false);
@@ -193,10 +222,14 @@ TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned
   EXPECT_EQ(svg.renderCount(), upright + 1);
   const auto resting = svg.Place("pics/wide.svg", 100, 50, 14, false);
   EXPECT_EQ(resting.turnDegrees, 0);
-  EXPECT_FALSE(resting.quickTurn);
   EXPECT_GT(resting.drawHeight, 50) << "the turned picture's bounding box";
+  const uint32_t* pixels = nullptr;
+  int w = 0, h = 0, pitch = 0;
+  ASSERT_TRUE(SvgRasterizer::ReadPixels(resting.texture, pixels, w, h, pitch));
+  EXPECT_EQ(pixels[(h / 2) * (pitch / 4) + w / 2], 0xffff0000u) << "premultiplied red in the middle";
+  EXPECT_EQ(pixels[0], 0u) << "clear in the corner";
 
-  // Left alone by partial redraws for many frames, the resting picture keeps its turned raster
+  // Left alone by partial redraws for many frames, the resting picture keeps its turned copy
   // (a camera move then redraws everything at once); a picture nobody keeps loses it.
   for (int frame = 0; frame < 10; ++frame) {
     svg.BeginFrame();
@@ -204,31 +237,22 @@ TEST(SvgRasterizerTest, InTheBackgroundOnlyAnAngleThatHoldsStillIsRasteredTurned
     svg.EndFrame();
   }
   EXPECT_EQ(svg.Place("pics/wide.svg", 100, 50, 14, false).turnDegrees, 0);
-  EXPECT_EQ(svg.renderCount(), upright + 1);
   for (int frame = 0; frame < 10; ++frame) {
     svg.BeginFrame();
     svg.EndFrame();
   }
   EXPECT_FLOAT_EQ(svg.Place("pics/wide.svg", 100, 50, 14, false).turnDegrees, 14);
-}
-
-TEST(SvgRasterizerTest, KeepingAStillTurnedPictureHasItRasteredWithoutDrawingIt) {
-  SoftwareTarget target;
-  SvgRasterizer svg(target.get(), FolderAssets().string());
-  svg.SetPolicy({.turnByRenderer = false, .inBackground = true});
-  svg.Place("pics/wide.svg", 100, 50, 0, false);
-  svg.FinishBackgroundWork();
-  const uint64_t upright = svg.renderCount();
+  // Kept without being drawn, a still one is turned all the same.
   for (int frame = 0; frame < 2; ++frame) {
     svg.BeginFrame();
     svg.Keep("pics/wide.svg", 100, 50, -30, true);
     svg.EndFrame();
   }
   svg.FinishBackgroundWork();
-  EXPECT_EQ(svg.renderCount(), upright + 1);
   const auto ready = svg.Place("pics/wide.svg", 100, 50, -30, true);
   EXPECT_EQ(ready.turnDegrees, 0);
-  EXPECT_FALSE(ready.flipX) << "mirrored while rastered";
+  EXPECT_FALSE(ready.flipX) << "mirrored while turned";
+  EXPECT_EQ(svg.renderCount(), upright + 2);
 }
 
 int InkPixels(SDL_Surface* s) {

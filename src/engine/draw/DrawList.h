@@ -35,6 +35,7 @@ struct DrawCommand {
   Color color2 = Color::White();  // gradient top colour
   float cornerRadius = 0;         // pixels, for Rect
   std::string asset;              // Picture: path relative to assets/
+  bool sizeVaries = false;        // Picture: grows or shrinks every frame (a particle)
   std::shared_ptr<const RasterImage> raster;  // Raster
   // Text: its lines as they show, already broken to fit the label ("\n" between lines).
   std::string text;

@@ -92,7 +92,10 @@ class Collector {
       DrawCommand c;
       const bool picture = renderer && !renderer->sprite.empty();
       c.kind = picture ? DrawCommand::Kind::Picture : DrawCommand::Kind::Rect;
-      if (picture) c.asset = renderer->sprite;
+      if (picture) {
+        c.asset = renderer->sprite;
+        c.sizeVaries = system.endSizeScale != 1;
+      }
       c.centre = camera_.WorldToScreenPoint(Vec3(p.position)).xy();
       const float side = system.SizeOf(p) * pixelsPerUnit_;
       c.size = {side, side};

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/services/Log.h"
+#include "platform/sdl/PicturePainter.h"
 
 namespace platform {
 namespace {
@@ -96,6 +97,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   const Letterbox& lb = letterbox_;
 
   svg_.BeginFrame();
+  smoothPixels_ = 0;
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
                       static_cast<int>(std::lround(list.height * lb.scale))};
@@ -183,24 +185,41 @@ void SdlRenderer::KeepPicture(const engine::DrawCommand& c) {
 void SdlRenderer::DrawPicture(const engine::DrawCommand& c) {
   const auto size = PictureSize(c);
   if (!size) return;
-  const SvgRasterizer::Placed placed = svg_.Place(c.asset, size->first, size->second, c.rotation, c.flipX);
+  const SvgRasterizer::Placed placed =
+      svg_.Place(c.asset, size->first, size->second, c.rotation, c.flipX, c.sizeVaries);
   if (!placed.texture) return;
-  Tint(placed.texture, c.color);
   const float cx = letterbox_.offsetX + c.centre.x * letterbox_.scale;
   const float cy = letterbox_.offsetY + (letterbox_.listHeight - c.centre.y) * letterbox_.scale;
+  if (PaintPicture(placed, cx, cy, ToSdl(c.color), c.sizeVaries)) return;
+  Tint(placed.texture, c.color);
   const SDL_FRect dst{cx - placed.drawWidth / 2, cy - placed.drawHeight / 2, placed.drawWidth, placed.drawHeight};
   if (placed.turnDegrees == 0 && !placed.flipX) {
     SDL_RenderCopyF(renderer_, placed.texture, nullptr, &dst);
     return;
   }
-  if (placed.quickTurn) SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeNearest);
   SDL_RenderCopyExF(renderer_, placed.texture, nullptr, &dst, -placed.turnDegrees, nullptr,
                     placed.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-  if (placed.quickTurn) {
-    // The sampling is read when the queued copy runs, so it runs before the mode goes back.
-    SDL_RenderFlush(renderer_);
-    SDL_SetTextureScaleMode(placed.texture, SDL_ScaleModeLinear);
-  }
+}
+
+bool SdlRenderer::PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint, bool small) {
+  if (!target_ || !svg_.policy().painted || !PicturePainter::CanPaint(target_)) return false;
+  PicturePainter::Source source;
+  if (!SvgRasterizer::ReadPixels(placed.texture, source.pixels, source.width, source.height, source.pitch)) return false;
+  // Pictures in motion are smoothed up to a budget a frame; past it (a tower falling apart)
+  // they take the nearest texel, which costs a third: the eye does not catch it while they move.
+  const bool transformed = placed.turnDegrees != 0 || placed.flipX ||
+                           std::abs(placed.drawWidth - static_cast<float>(source.width)) >= 0.01f ||
+                           std::abs(placed.drawHeight - static_cast<float>(source.height)) >= 0.01f;
+  const float pixels = placed.drawWidth * placed.drawHeight;
+  const bool smooth = !transformed || small || smoothPixels_ + pixels <= kSmoothPixelsPerFrame;
+  if (transformed && smooth && !small) smoothPixels_ += pixels;
+  SDL_Rect clip{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  // What SDL queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  return PicturePainter::Paint(target_, clip, source,
+                               {cx, cy, placed.drawWidth, placed.drawHeight, placed.turnDegrees, placed.flipX, smooth},
+                               tint);
 }
 
 SDL_Texture* SdlRenderer::RasterTexture(const std::shared_ptr<const engine::RasterImage>& image) {
@@ -344,18 +363,25 @@ bool SdlRenderer::BlendIntoTarget(const SDL_Rect& rect, SDL_Color color) {
   // What SDL queued so far lands first; what comes later is queued after these pixels.
   SDL_RenderFlush(renderer_);
   if (SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) != 0) return false;
-  // SDL's blend: the source premultiplied, plus the destination times what the source leaves.
-  auto mul = [](uint32_t a, uint32_t b) { return a * b / 255; };
-  const uint32_t a = color.a, keep = 255 - a;
-  const uint32_t r = mul(color.r, a), g = mul(color.g, a), b = mul(color.b, a);
+  // SDL's blend: the source premultiplied, plus the destination times what the source leaves,
+  // two channels at a time (each in its own 16-bit lane of a word).
+  const uint32_t a = color.a;
+  auto premultiplied = [a](uint32_t c) { return c * a / 255; };
+  const uint32_t sourceRb = (premultiplied(color.r) << 16) | premultiplied(color.b);
+  const uint32_t sourceAg = (a << 16) | premultiplied(color.g);
+  const uint32_t keep = 255 - a;
   const bool withAlpha = target_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  constexpr uint32_t kLanes = 0x00ff00ffu;
+  // x / 255 rounded down for x up to 255 × 255, both lanes at once: (x + 1 + (x >> 8)) >> 8.
+  auto divide = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes; };
   for (int y = area.y; y < area.y + area.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) + area.x;
     for (int x = 0; x < area.w; ++x) {
       const uint32_t p = row[x];
-      const uint32_t outA = withAlpha ? a + mul(p >> 24, keep) : p >> 24;
-      row[x] = (outA << 24) | ((r + mul((p >> 16) & 0xff, keep)) << 16) | ((g + mul((p >> 8) & 0xff, keep)) << 8) |
-               (b + mul(p & 0xff, keep));
+      const uint32_t rb = sourceRb + divide((p & kLanes) * keep);
+      uint32_t ag = sourceAg + divide(((p >> 8) & kLanes) * keep);
+      if (!withAlpha) ag = (ag & 0xffu) | ((p >> 8) & 0x00ff0000u);
+      row[x] = rb | (ag << 8);
     }
   }
   if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
@@ -474,8 +500,7 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
 SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& area) {
   const bool comparable = partial_ && !lastIncomplete_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
                           shown_.width == list.width && shown_.height == list.height &&
-                          shown_.clearColor == list.clearColor && shown_.commands.size() == list.commands.size() &&
-                          shownBounds_.size() == list.commands.size();
+                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size();
   if (!comparable) return area;
   SDL_Rect changed{0, 0, 0, 0};
   auto add = [&changed](const SDL_Rect& r) {
@@ -483,10 +508,26 @@ SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& 
     if (changed.w <= 0) changed = r;
     else SDL_UnionRect(&changed, &r, &changed);
   };
-  for (size_t i = 0; i < list.commands.size(); ++i) {
-    if (engine::DrawList::CommandLooksLike(shown_.commands[i], list.commands[i])) continue;
-    add(shownBounds_[i]);
-    add(Bounds(list.commands[i]));
+  const std::vector<engine::DrawCommand>& before = shown_.commands;
+  const std::vector<engine::DrawCommand>& now = list.commands;
+  if (before.size() == now.size()) {
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
+      add(shownBounds_[i]);
+      add(Bounds(now[i]));
+    }
+  } else {
+    // Particles are born and die every frame, so the lists differ in length: what both share at
+    // the front and at the back lines up, and everything in the run between them changed.
+    const size_t common = std::min(before.size(), now.size());
+    size_t front = 0, back = 0;
+    while (front < common && engine::DrawList::CommandLooksLike(before[front], now[front])) ++front;
+    while (front + back < common &&
+           engine::DrawList::CommandLooksLike(before[before.size() - 1 - back], now[now.size() - 1 - back])) {
+      ++back;
+    }
+    for (size_t i = front; i + back < before.size(); ++i) add(shownBounds_[i]);
+    for (size_t i = front; i + back < now.size(); ++i) add(Bounds(now[i]));
   }
   SDL_Rect inside{0, 0, 0, 0};
   if (changed.w > 0 && !SDL_IntersectRect(&changed, &area, &inside)) inside = {0, 0, 0, 0};

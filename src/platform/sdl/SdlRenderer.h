@@ -79,6 +79,12 @@ class SdlRenderer {
   std::optional<std::pair<int, int>> PictureSize(const engine::DrawCommand& c) const;
   // A picture left as it is on the output this frame still holds on to its rastered texture.
   void KeepPicture(const engine::DrawCommand& c);
+  // Blends the picture into the target surface ourselves; false when SDL has to draw it.
+  // `small`: a particle, always smoothed.
+  bool PaintPicture(const SvgRasterizer::Placed& placed, float cx, float cy, SDL_Color tint, bool small);
+  // Output pixels of turned or scaled pictures a frame may smooth (about 5 ms of painting).
+  static constexpr float kSmoothPixelsPerFrame = 800000;
+  float smoothPixels_ = 0;
   void DrawRect(const engine::DrawCommand& c);
   void DrawGradient(const engine::DrawCommand& c);
   void DrawText(const engine::DrawCommand& c);

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/services/Log.h"
 #include "engine/device/Screen.h"
+#include "platform/sdl/GraphicsDevice.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform {
@@ -73,7 +74,8 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   SDL_SetWindowMinimumSize(window_, 90, 160);
   // The software renderer's frame goes straight to the window, not through an OpenGL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!options_.softwareRenderer) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  const bool software = options_.softwareRenderer || !GpuWorthTrying();
+  if (!software) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (sdlRenderer_ && DrawsOnTheProcessor()) {
     // OpenGL without a GPU (llvmpipe): it redraws and sends the whole window every frame, where
     // the software path sends only what changed.
@@ -83,7 +85,7 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   }
   accelerated_ = sdlRenderer_ != nullptr;
   if (!sdlRenderer_) {
-    if (!options_.softwareRenderer) engine::Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
+    if (!software) engine::Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "), drawing in software");
     if (!OpenSurfaceRenderer()) {
       const std::string error = SDL_GetError();
       SDL_DestroyWindow(window_);
@@ -95,8 +97,16 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   }
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   // Art is rastered off the drawing thread; a GPU turns pictures for free.
-  renderer_->svg().SetPolicy({.turnByRenderer = true, .inBackground = true});
+  renderer_->svg().SetPolicy({.inBackground = true});
   SDL_StartTextInput();
+}
+
+bool SdlWindow::GpuWorthTrying() const {
+  // An explicit choice of driver is the user's.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;
+  if (GraphicsDevice::Present()) return true;
+  engine::Log::Message("no graphics processor here; using the software renderer");
+  return false;
 }
 
 bool SdlWindow::DrawsOnTheProcessor() const {
@@ -128,8 +138,8 @@ bool SdlWindow::OpenSurfaceRenderer() {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   renderer_->SetTargetSurface(surface);
   renderer_->SetPartialRedraw(true);
-  // SDL's software renderer turns a picture slowly: a resting animal keeps one rastered at its angle.
-  renderer_->svg().SetPolicy({.turnByRenderer = false, .inBackground = true});
+  // SDL's software renderer turns and scales a picture slowly: ours paints pictures itself.
+  renderer_->svg().SetPolicy({.inBackground = true, .painted = true});
   damaged_ = true;
   return true;
 }

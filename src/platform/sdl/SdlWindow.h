@@ -68,6 +68,8 @@ class SdlWindow {
   const void* imeField_ = nullptr;
   void Handle(const SDL_Event& event);
   void UpdateBackground();
+  // False when OpenGL could only draw on the processor: no graphics device to be seen.
+  bool GpuWorthTrying() const;
   bool DrawsOnTheProcessor() const;
   bool OpenSurfaceRenderer();
   engine::Vec2 ToScreen(float windowX, float windowY) const;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/services/Log.h"
+#include "platform/sdl/PicturePainter.h"
 
 namespace platform {
 namespace {
@@ -48,7 +49,8 @@ constexpr size_t kUploadsPerFrame = 6;
 // between threads); the results wait as surfaces until the drawing thread takes them.
 class SvgRasterizer::Worker {
  public:
-  explicit Worker(std::string root) : root_(std::move(root)), thread_([this] { Run(); }) {}
+  Worker(std::string root, bool premultiplied)
+      : root_(std::move(root)), premultiplied_(premultiplied), thread_([this] { Run(); }) {}
   ~Worker() {
     {
       std::lock_guard lock(mutex_);
@@ -80,11 +82,6 @@ class SvgRasterizer::Worker {
     return out;
   }
 
-  bool HasResults() {
-    std::lock_guard lock(mutex_);
-    return !done_.empty();
-  }
-
   void WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
@@ -110,8 +107,14 @@ class SvgRasterizer::Worker {
 
   std::vector<Done> Work(const Job& job) {
     std::vector<Done> out;
+    if (job.upright) {
+      out.push_back({job, TurnSurface(job.upright->data(), job.width, job.height, job.width * 4, job.angleStep,
+                                      job.flipX),
+                     true, job});
+      return out;
+    }
     SDL_Surface* first = RenderSurface(documents_, root_, job.asset, job.width, job.height,
-                                       static_cast<float>(job.angleStep) * kAngleStep, job.flipX);
+                                       static_cast<float>(job.angleStep) * kAngleStep, job.flipX, premultiplied_);
     out.push_back({job, first, !job.wholeFolder, job});
     if (!job.wholeFolder) return out;
     const Document& shown = Load(documents_, root_, job.asset);
@@ -126,8 +129,9 @@ class SvgRasterizer::Worker {
         const Document& doc = Load(documents_, root_, asset);
         if (!doc.handle) continue;
         Job each{asset, std::max(1, static_cast<int>(std::lround(doc.width * sx))),
-                 std::max(1, static_cast<int>(std::lround(doc.height * sy))), 0, false, true};
-        out.push_back({each, RenderSurface(documents_, root_, asset, each.width, each.height), false, job});
+                 std::max(1, static_cast<int>(std::lround(doc.height * sy))), 0, false, true, nullptr};
+        out.push_back({each, RenderSurface(documents_, root_, asset, each.width, each.height, 0, false, premultiplied_),
+                       false, job});
       }
     }
     out.push_back({job, nullptr, true, job});  // marks the folder as done
@@ -136,6 +140,7 @@ class SvgRasterizer::Worker {
   }
 
   std::string root_;
+  bool premultiplied_;
   Documents documents_;
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
@@ -205,7 +210,7 @@ SvgRasterizer::Document& SvgRasterizer::Load(Documents& documents, const std::st
 }
 
 SDL_Surface* SvgRasterizer::RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
-                                          int width, int height, float degrees, bool flipX) {
+                                          int width, int height, float degrees, bool flipX, bool premultiplied) {
   Document& doc = Load(documents, root, asset);
   if (!doc.handle) return nullptr;
   width = std::clamp(width, 1, kMaxSide);
@@ -261,7 +266,7 @@ SDL_Surface* SvgRasterizer::RenderSurface(Documents& documents, const std::strin
   } else {
     cairo_surface_destroy(upright);
   }
-  for (int y = 0; y < surface->h; ++y) {
+  for (int y = 0; y < surface->h && !premultiplied; ++y) {
     Unpremultiply(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch),
                   static_cast<size_t>(surface->w));
   }
@@ -289,11 +294,42 @@ SDL_Texture* SvgRasterizer::Texture(const std::string& asset, int width, int hei
 }
 
 void SvgRasterizer::SetPolicy(Policy policy) {
+  // Textures of the old kind would be drawn the wrong way.
+  worker_.reset();
+  pending_.clear();
+  assetsPending_.clear();
+  foldersPending_.clear();
+  prefetched_.clear();
+  Clear();
   policy_ = policy;
-  if (policy_.inBackground && !worker_) worker_ = std::make_unique<Worker>(assetRoot_);
+  if (policy_.inBackground) worker_ = std::make_unique<Worker>(assetRoot_, policy_.painted);
 }
 
-SvgRasterizer::Entry* SvgRasterizer::Find(const std::string& asset, int width, int height, int angleStep, bool flipX) {
+bool SvgRasterizer::ReadPixels(SDL_Texture* texture, const uint32_t*& pixels, int& width, int& height, int& pitch) {
+  Uint32 format = 0;
+  int access = 0;
+  if (!texture || SDL_QueryTexture(texture, &format, &access, &width, &height) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888) {
+    return false;
+  }
+  void* data = nullptr;
+  // A software renderer's streaming texture is locked in place: no copy, nothing to write back.
+  if (SDL_LockTexture(texture, nullptr, &data, &pitch) != 0) return false;
+  SDL_UnlockTexture(texture);
+  pixels = static_cast<const uint32_t*>(data);
+  return true;
+}
+
+SDL_Texture* SvgRasterizer::CreateTexture(int width, int height) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+SvgRasterizer::Entry* SvgRasterizer::Find(const std::string& asset, int width, int height, int angleStep, bool flipX,
+                                          bool exact) {
   auto it = textures_.find(asset);
   if (it == textures_.end()) return nullptr;
   Entry* best = nullptr;
@@ -301,6 +337,7 @@ SvgRasterizer::Entry* SvgRasterizer::Find(const std::string& asset, int width, i
   for (Entry& e : it->second) {
     if (e.angleStep != angleStep || e.flipX != flipX) continue;
     if (!Near(e.width, width) || !Near(e.height, height)) continue;
+    if (exact && (std::abs(e.width - width) > kSnapPixels || std::abs(e.height - height) > kSnapPixels)) continue;
     const float error = std::abs(std::log(static_cast<float>(e.width) / width)) +
                         std::abs(std::log(static_cast<float>(e.height) / height));
     if (error < bestError) {
@@ -313,7 +350,13 @@ SvgRasterizer::Entry* SvgRasterizer::Find(const std::string& asset, int width, i
 
 SvgRasterizer::Entry* SvgRasterizer::Upload(const std::string& asset, SDL_Surface* surface, int width, int height,
                                             int angleStep, bool flipX, bool sticky) {
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_Texture* texture = nullptr;
+  if (policy_.painted) {
+    texture = CreateTexture(surface->w, surface->h);
+    if (texture) SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
+  } else {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  }
   const int tw = surface->w, th = surface->h;
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
@@ -325,13 +368,23 @@ SvgRasterizer::Entry* SvgRasterizer::Upload(const std::string& asset, SDL_Surfac
   return &entries.back();
 }
 
-SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, int height, float degrees, bool flipX) {
+SvgRasterizer::Placed SvgRasterizer::Place(const std::string& asset, int width, int height, float degrees, bool flipX,
+                                           bool sizeVaries) {
   if (!renderer_ || width <= 0 || height <= 0) return {};
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
   const int angleStep = AngleStep(degrees);
-  if (policy_.inBackground || policy_.turnByRenderer) {
-    return PlaceInBackground(asset, width, height, angleStep, degrees, flipX);
+  if (policy_.inBackground) {
+    if (!sizeVaries) return PlaceInBackground(asset, width, height, angleStep, degrees, flipX, false);
+    // The nearest rung of the size ladder, scaled to the quad.
+    const float longest = static_cast<float>(std::max(width, height));
+    const float rung = std::pow(kSizeStep, std::round(std::log(longest) / std::log(kSizeStep)));
+    const int w = std::max(1, static_cast<int>(std::lround(width * rung / longest)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * rung / longest)));
+    Placed placed = PlaceInBackground(asset, w, h, angleStep, degrees, flipX, true);
+    placed.drawWidth *= static_cast<float>(width) / static_cast<float>(w);
+    placed.drawHeight *= static_cast<float>(height) / static_cast<float>(h);
+    return placed;
   }
   Entry* best = Find(asset, width, height, angleStep, flipX);
   if (!best) {
@@ -355,20 +408,81 @@ void SvgRasterizer::Keep(const std::string& asset, int width, int height, float 
   width = std::min(width, kMaxSide);
   height = std::min(height, kMaxSide);
   const int angleStep = AngleStep(degrees);
-  if (Entry* upright = Find(asset, width, height, 0, false)) upright->lastUsed = frame_;
+  bool exact = false;
+  Entry* upright = policy_.inBackground ? NearestUpright(asset, width, height, exact) : Find(asset, width, height, 0, false);
+  if (upright) upright->lastUsed = frame_;
   if (angleStep == 0 && !flipX) return;
-  if (Entry* turned = Find(asset, width, height, angleStep, flipX)) {
+  if (Entry* turned = Find(asset, width, height, angleStep, flipX, policy_.inBackground)) {
     turned->lastUsed = frame_;
-  } else if (policy_.inBackground && !policy_.turnByRenderer) {
-    RequestTurnedWhenStill(asset, width, height, angleStep, flipX);
+  } else if (policy_.painted && upright && exact) {
+    TurnedWhenStill(asset, *upright, angleStep, flipX);
   }
 }
 
-void SvgRasterizer::RequestTurnedWhenStill(const std::string& asset, int width, int height, int angleStep,
-                                           bool flipX) {
+SvgRasterizer::Entry* SvgRasterizer::NearestUpright(const std::string& asset, int width, int height, bool& exact) {
+  exact = false;
+  auto it = textures_.find(asset);
+  if (it == textures_.end()) return nullptr;
+  Entry* best = nullptr;
+  int bestError = 0;
+  for (Entry& e : it->second) {
+    if (e.angleStep != 0 || e.flipX) continue;
+    const int error = std::abs(e.width - width) + std::abs(e.height - height);
+    if (!best || error < bestError) {
+      best = &e;
+      bestError = error;
+    }
+  }
+  exact = best && std::abs(best->width - width) <= kSnapPixels && std::abs(best->height - height) <= kSnapPixels;
+  return best;
+}
+
+SvgRasterizer::Entry* SvgRasterizer::TurnedWhenStill(const std::string& asset, const Entry& upright, int angleStep,
+                                                     bool flipX) {
   const auto key = std::make_tuple(asset, angleStep, flipX);
   turnedThisFrame_.insert(key);
-  if (turnedLastFrame_.count(key)) Request({asset, width, height, angleStep, flipX, false});
+  if (!turnedLastFrame_.count(key) || turnsThisFrame_ >= kTurnsPerFrame) return nullptr;
+  Job job{asset, upright.width, upright.height, angleStep, flipX, false, nullptr};
+  if (pending_.count(job.Key())) return nullptr;
+  PicturePainter::Source source;
+  if (!ReadPixels(upright.texture, source.pixels, source.width, source.height, source.pitch) ||
+      source.width != upright.width || source.height != upright.height) {
+    return nullptr;
+  }
+  auto pixels = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(source.width) * source.height);
+  for (int y = 0; y < source.height; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(source.pixels) +
+                                                        static_cast<size_t>(y) * source.pitch);
+    std::copy_n(row, source.width, pixels->data() + static_cast<size_t>(y) * source.width);
+  }
+  job.upright = std::move(pixels);
+  ++turnsThisFrame_;
+  // Not through Request: turning never holds up the asset's next raster.
+  pending_.insert(job.Key());
+  worker_->Push(std::move(job));
+  return nullptr;
+}
+
+SDL_Surface* SvgRasterizer::TurnSurface(const uint32_t* pixels, int width, int height, int pitch, int angleStep,
+                                        bool flipX) {
+  const double radians = angleStep * kAngleStep * 3.14159265358979323846 / 180.0;
+  const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+  // The bounding box of the turned picture plus a pixel each side for the smoothed edge, with
+  // the same parity as the picture's sides so that both land on the same pixel grid.
+  auto side = [](double extent, int own) {
+    int n = static_cast<int>(std::ceil(extent)) + 2;
+    if ((n - own) % 2 != 0) ++n;
+    return std::min(kMaxSide, n);
+  };
+  const int w = side(width * c + height * s, width);
+  const int h = side(width * s + height * c, height);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  PicturePainter::Paint(surface, {0, 0, w, h}, {pixels, width, height, pitch},
+                        {w / 2.0f, h / 2.0f, static_cast<float>(width), static_cast<float>(height),
+                         static_cast<float>(angleStep) * kAngleStep, flipX});
+  return surface;
 }
 
 SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) const {
@@ -383,50 +497,48 @@ SvgRasterizer::Placed SvgRasterizer::Fit(const Entry& e, int width, int height) 
 }
 
 SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset, int width, int height, int angleStep,
-                                                       float degrees, bool flipX) {
+                                                       float degrees, bool flipX, bool sizeVaries) {
   if (unreadable_.count(asset)) return {};
   const bool turned = angleStep != 0 || flipX;
-  if (turned && !policy_.turnByRenderer) {
-    if (Entry* e = Find(asset, width, height, angleStep, flipX)) {
+  if (turned && policy_.painted) {
+    if (Entry* e = Find(asset, width, height, angleStep, flipX, true)) {
       e->lastUsed = frame_;
       return Fit(*e, width, height);
     }
-    // A turned picture is worth rastering once its angle holds still.
-    RequestTurnedWhenStill(asset, width, height, angleStep, flipX);
   }
-  Entry* upright = Find(asset, width, height, 0, false);
-  if (!upright) {
+  bool exact = false;
+  Entry* upright = NearestUpright(asset, width, height, exact);
+  if (!exact) {
+    // Rastered at exactly this size; meanwhile the same picture at another size stands in.
     incomplete_ = true;
     const std::string folder = FolderOf(asset);
     const auto done = prefetched_.find(folder);
     const bool scaleChanged = done != prefetched_.end() && done->second.count(asset) &&
-                              !Near(done->second.at(asset), width);
-    if (foldersPending_.count(folder) == 0 && (done == prefetched_.end() || scaleChanged)) {
+                              std::abs(done->second.at(asset) - width) > kSnapPixels;
+    // A picture whose size keeps changing has no scale for its folder to follow.
+    if (!sizeVaries && foldersPending_.count(folder) == 0 && (done == prefetched_.end() || scaleChanged)) {
       PrefetchFolder(asset, width, height);
-    } else if (foldersPending_.count(folder) == 0) {
-      Request({asset, width, height, 0, false, false});
-    }
-    // Meanwhile the same picture at another size, if there is one.
-    auto it = textures_.find(asset);
-    if (it != textures_.end()) {
-      for (Entry& e : it->second) {
-        if (e.angleStep == 0 && !e.flipX && (!upright || std::abs(e.width - width) < std::abs(upright->width - width))) {
-          upright = &e;
-        }
-      }
+    } else if (foldersPending_.count(folder) == 0 && assetsPending_.count(asset) == 0) {
+      Request({asset, width, height, 0, false, false, nullptr});
     }
     if (!upright) return {};
   }
   upright->lastUsed = frame_;
+  if (turned && policy_.painted && exact) {
+    if (Entry* still = TurnedWhenStill(asset, *upright, angleStep, flipX)) {
+      still->lastUsed = frame_;
+      return Fit(*still, width, height);
+    }
+  }
   Placed placed = Fit(*upright, width, height);
   placed.turnDegrees = turned ? degrees : 0.0f;
   placed.flipX = flipX;
-  placed.quickTurn = turned && !policy_.turnByRenderer;
   return placed;
 }
 
 void SvgRasterizer::Request(Job job) {
   if (!pending_.insert(job.Key()).second) return;
+  assetsPending_.insert(job.asset);
   worker_->Push(std::move(job));
 }
 
@@ -439,31 +551,39 @@ void SvgRasterizer::PrefetchFolder(const std::string& asset, int width, int heig
     if (FolderOf(name) != folder) continue;
     for (Entry& e : entries) e.sticky = false;
   }
-  Request({asset, width, height, 0, false, true});
+  Request({asset, width, height, 0, false, true, nullptr});
 }
 
 void SvgRasterizer::TakeFinished(size_t limit) {
   if (!worker_) return;
   for (Done& d : worker_->Take(limit)) {
-    if (d.finishesJob) pending_.erase(d.request.Key());
+    if (d.finishesJob) {
+      pending_.erase(d.request.Key());
+      if (!d.request.upright) assetsPending_.erase(d.request.asset);
+    }
     if (d.request.wholeFolder && d.finishesJob) foldersPending_.erase(FolderOf(d.request.asset));
     if (d.job.asset.empty()) continue;  // the folder's end mark
     if (!d.surface) {
+      if (d.job.upright) continue;  // out of memory, not a broken picture
       if (!d.job.wholeFolder || d.job.asset == d.request.asset) unreadable_.insert(d.job.asset);
       continue;
     }
     if (d.job.wholeFolder) prefetched_[FolderOf(d.job.asset)][d.job.asset] = d.job.width;
-    if (Find(d.job.asset, d.job.width, d.job.height, d.job.angleStep, d.job.flipX)) {
+    bool exact = false;
+    const bool have = d.job.upright
+                          ? Find(d.job.asset, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, true) != nullptr
+                          : NearestUpright(d.job.asset, d.job.width, d.job.height, exact) && exact;
+    if (have) {
       SDL_FreeSurface(d.surface);
       continue;
     }
     Upload(d.job.asset, d.surface, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, d.job.wholeFolder);
   }
-  if (worker_->HasResults()) incomplete_ = true;
 }
 
 void SvgRasterizer::BeginFrame() {
   incomplete_ = false;
+  turnsThisFrame_ = 0;
   TakeFinished(kUploadsPerFrame);
 }
 

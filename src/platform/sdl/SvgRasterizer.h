@@ -21,9 +21,9 @@ namespace platform {
 // over the requested size (the quad may have another aspect than the viewBox). Hidden groups,
 // such as an animal's collider group, are not drawn.
 //
-// Textures are cached per asset. A request is served by a cached texture when both its sides are
-// within kReuseRatio of the request, so a sprite is rendered again only when its on-screen size
-// changes by more than that (camera zoom); SDL scales the texture in between.
+// Textures are cached per asset. Without a Policy a request is served by a cached texture when
+// both its sides are within kReuseRatio of the request, so a sprite is rendered again only when
+// its on-screen size changes by more than that; SDL scales the texture in between.
 class SvgRasterizer {
  public:
   static constexpr float kReuseRatio = 1.25f;
@@ -44,40 +44,47 @@ class SvgRasterizer {
   SDL_Texture* Texture(const std::string& asset, int width, int height);
 
   // The asset at width × height, turned `degrees` counter-clockwise and optionally mirrored, as a
-  // texture to draw unrotated, centred on the quad, at drawWidth × drawHeight. Turning is done by
-  // cairo while rasterising: it is much cheaper than SDL's software rotation each frame and keeps
-  // the edges smooth. Angles are cached in steps of kAngleStep; a turned picture that was not
-  // drawn in the last frames is dropped, since a moving one will not come back to the same angle.
+  // texture to draw centred on the quad at drawWidth × drawHeight, turned by turnDegrees and
+  // mirrored by flipX. Without a Policy, turning is done by cairo while rasterising (cached in
+  // steps of kAngleStep; a turned picture not drawn in the last frames is dropped, since a moving
+  // one will not come back to the same angle) and the texture is drawn unturned.
   //
   // With a Policy set (the window does), pictures come to the screen differently:
-  // - turnByRenderer: only upright pictures are rastered, once per size; the renderer turns them.
-  // - inBackground: a missing picture is rastered on a worker thread while the frame is drawn
-  //   with a stand-in (the same picture at another size, or nothing for a frame or two). Turned
-  //   pictures are then rastered only for an angle that holds still (asked for two frames in a
-  //   row): a moving animal is turned by the renderer from its upright picture meanwhile.
-  //   Drawing one picture of a folder also rasters every other picture of that folder at the same
-  //   scale (its pictures share one unit), so the next animal is ready before it first shows.
+  // - inBackground: each picture is rastered once per size, at its exact pixel size, on a worker
+  //   thread, and the renderer turns it. While it is being rastered the frame is drawn with a
+  //   stand-in (the same picture at another size, or nothing for a frame or two). Drawing one
+  //   picture of a folder also rasters every other picture of that folder at the same scale (its
+  //   pictures share one unit), so the next animal is ready before it first shows. A picture
+  //   whose size changes every frame (`sizeVaries`, a particle) is rastered at the nearest step
+  //   of a ladder kSizeStep apart and scaled the rest of the way.
+  // - painted: the textures are premultiplied and readable, for a renderer that blends pictures
+  //   into its surface itself (PicturePainter). A turned picture that holds still (asked for at
+  //   one angle two frames in a row) is turned once from its upright raster by the worker and
+  //   kept, so a resting tower costs plain copies when everything is drawn again.
   struct Placed {
     SDL_Texture* texture = nullptr;
     float drawWidth = 0, drawHeight = 0;
     float turnDegrees = 0;  // counter-clockwise turn the renderer still has to apply
     bool flipX = false;     // mirroring the renderer still has to apply
-    // A moving picture on a processor renderer: turned with plain sampling, which costs a fifth
-    // of a smoothed turn; the smooth one comes once it rests.
-    bool quickTurn = false;
   };
   struct Policy {
-    bool turnByRenderer = false;
     bool inBackground = false;
+    bool painted = false;
   };
   void SetPolicy(Policy policy);
+  const Policy& policy() const { return policy_; }
   static constexpr float kAngleStep = 0.25f;
   static constexpr int kSnapPixels = 2;
-  Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX);
+  static constexpr float kSizeStep = 1.08f;
+  // Resting pictures handed to the worker to be turned, per frame (each a copy of the picture).
+  static constexpr int kTurnsPerFrame = 6;
+  Placed Place(const std::string& asset, int width, int height, float degrees, bool flipX, bool sizeVaries = false);
   // For a picture that stays on the output without being drawn again (a partial redraw left it
-  // alone): keeps what Place would use for it, and has a turned one rastered once its angle holds
-  // still, so a later full redraw (the camera moving) finds every resting picture ready.
+  // alone): keeps what Place would use for it, and has a resting turned one made, so a later full
+  // redraw (the camera moving) finds every resting picture ready.
   void Keep(const std::string& asset, int width, int height, float degrees, bool flipX);
+  // Where a texture's premultiplied pixels can be read (painted policy only); false otherwise.
+  static bool ReadPixels(SDL_Texture* texture, const uint32_t*& pixels, int& width, int& height, int& pitch);
 
   // Frees textures not used for `keepFrames` frames.
   void EndFrame(int keepFrames = 120);
@@ -115,6 +122,8 @@ class SvgRasterizer {
     int width = 0, height = 0, angleStep = 0;
     bool flipX = false;
     bool wholeFolder = false;  // also every other picture of the asset's folder, at the asset's scale
+    // Set: not rastered but turned from these upright pixels (premultiplied, width × height).
+    std::shared_ptr<const std::vector<uint32_t>> upright;
     using KeyType = std::tuple<std::string, int, int, int, bool, bool>;
     KeyType Key() const { return {asset, width, height, angleStep, flipX, wholeFolder}; }
   };
@@ -129,15 +138,23 @@ class SvgRasterizer {
 
   static Document& Load(Documents& documents, const std::string& root, const std::string& asset);
   static SDL_Surface* RenderSurface(Documents& documents, const std::string& root, const std::string& asset,
-                                    int width, int height, float degrees = 0, bool flipX = false);
-  Entry* Find(const std::string& asset, int width, int height, int angleStep, bool flipX);
+                                    int width, int height, float degrees = 0, bool flipX = false,
+                                    bool premultiplied = false);
+  // The closest cached texture within kReuseRatio, or with `exact` within kSnapPixels.
+  Entry* Find(const std::string& asset, int width, int height, int angleStep, bool flipX, bool exact = false);
   static int AngleStep(float degrees);
-  // A turned picture not rastered yet: asked for once its angle holds still.
-  void RequestTurnedWhenStill(const std::string& asset, int width, int height, int angleStep, bool flipX);
+  // Nearest upright texture of the asset, and whether it is the exact size.
+  Entry* NearestUpright(const std::string& asset, int width, int height, bool& exact);
+  // A resting turned picture, made from the exact upright one once its angle holds still.
+  Entry* TurnedWhenStill(const std::string& asset, const Entry& upright, int angleStep, bool flipX);
+  // The upright picture turned in a new surface (premultiplied, the turned bounding box).
+  static SDL_Surface* TurnSurface(const uint32_t* pixels, int width, int height, int pitch, int angleStep, bool flipX);
   Placed Fit(const Entry& e, int width, int height) const;
   Entry* Upload(const std::string& asset, SDL_Surface* surface, int width, int height, int angleStep, bool flipX,
                 bool sticky);
-  Placed PlaceInBackground(const std::string& asset, int width, int height, int angleStep, float degrees, bool flipX);
+  SDL_Texture* CreateTexture(int width, int height);
+  Placed PlaceInBackground(const std::string& asset, int width, int height, int angleStep, float degrees, bool flipX,
+                           bool sizeVaries);
   void Request(Job job);
   void TakeFinished(size_t limit);
   void PrefetchFolder(const std::string& asset, int width, int height);
@@ -152,6 +169,8 @@ class SvgRasterizer {
   bool incomplete_ = false;
   std::unique_ptr<Worker> worker_;
   std::set<Job::KeyType> pending_;
+  std::set<std::string> assetsPending_;  // one size at a time per asset: a zooming one asks anew
+  int turnsThisFrame_ = 0;
   std::set<std::string> unreadable_;
   // Angle steps asked for in the last two frames, to tell a resting angle from a moving one.
   std::set<std::tuple<std::string, int, bool>> turnedLastFrame_, turnedThisFrame_;
