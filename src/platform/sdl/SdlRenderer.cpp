@@ -112,8 +112,16 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   SDL_RenderSetClipRect(renderer_, whole ? nullptr : &changed);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (whole) {
+    // Black bars where the window's aspect differs; the game's area is filled just below, so
+    // clearing all of it first would cost a second pass over the whole window.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect bars[4] = {{0, 0, area.x, outH},
+                              {area.x + area.w, 0, outW - area.x - area.w, outH},
+                              {area.x, 0, area.w, area.y},
+                              {area.x, area.y + area.h, area.w, outH - area.y - area.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
   }
   const SDL_Color bg = ToSdl(list.clearColor);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
