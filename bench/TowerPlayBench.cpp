@@ -101,6 +101,8 @@ int MedianCount(const BotRun& run) {
 void ReportSpeed(benchmark::State& state, const BotRun& run) {
   state.counters["game_s_per_wall_s"] = run.gameSeconds / std::max(run.wallSeconds - run.planSeconds, 1e-9);
   state.counters["with_bot_planning"] = run.gameSeconds / run.wallSeconds;
+  state.counters["game_s"] = run.gameSeconds;
+  state.counters["plan_wait_s"] = run.planSeconds;
 }
 
 bool Verbose() { return std::getenv("CRITTER_BENCH_VERBOSE") != nullptr; }

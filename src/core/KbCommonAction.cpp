@@ -18,7 +18,6 @@ using engine::RuntimePlatform;
 using engine::SettingsStore;
 
 engine::Ref<KbCommonAction> KbCommonAction::mInstance;
-const std::string KbCommonAction::passwordChars = "0123456789abcdefghijklmnopqrstuvwxyzQWERTYUIOPLKJHGFDSAZXCVBNM";
 
 namespace {
 

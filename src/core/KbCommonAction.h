@@ -11,7 +11,9 @@
 class KbCommonAction : public engine::Component {
  public:
   static engine::Ref<KbCommonAction> mInstance;
-  static const std::string passwordChars;
+  // Inline, so it is set before other files' statics copy it (PlayfabManager::passwordChars),
+  // whatever order the linker gives their initialisers.
+  inline static const std::string passwordChars = "0123456789abcdefghijklmnopqrstuvwxyzQWERTYUIOPLKJHGFDSAZXCVBNM";
 
   GroundMode groundMode = GroundMode::Normal;
   bool isInitializeAdmob = false;

@@ -31,7 +31,9 @@ class Component : public std::enable_shared_from_this<Component> {
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // The base does nothing and says so: components without an Update of their own are skipped in
+  // later frames (most of a scene's components have none).
+  virtual void Update() { hasUpdate_ = false; }
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
   virtual void OnDestroy() {}
@@ -73,6 +75,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool hasUpdate_ = true;
   std::vector<RunningRoutine> routines_;
 };
 

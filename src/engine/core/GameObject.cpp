@@ -34,6 +34,7 @@ void GameObject::AwakeComponents() {
         scene_->QueueAwake(c);
       } else {
         c->awoken_ = true;
+        scene_->MarkHooksChanged();
         c->Awake();
       }
     }
@@ -53,6 +54,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
     scene_->QueueAwake(raw);
   } else {
     raw->awoken_ = true;
+    scene_->MarkHooksChanged();
     raw->Awake();
   }
 }

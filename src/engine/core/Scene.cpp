@@ -69,6 +69,7 @@ void Scene::EndBuild() {
     auto c = weak.lock();
     if (!c || c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
     c->awoken_ = true;
+    hooksChanged_ = true;
     c->Awake();
   }
 }
@@ -92,18 +93,58 @@ void Scene::ForEachLiveComponent(Fn&& fn) {
   }
 }
 
+void Scene::RebuildHookLists() {
+  updaters_.clear();
+  unstarted_.clear();
+  for (const auto& object : objects_) {
+    if (object->destroyed_) continue;
+    for (const auto& c : object->components_) {
+      if (c->destroyed_) continue;
+      if (c->started_ && c->hasUpdate_) updaters_.push_back({object.get(), c.get()});
+      if (c->awoken_ && !c->started_) unstarted_.push_back({object.get(), c.get()});
+    }
+  }
+  hooksChanged_ = false;
+}
+
+bool Scene::AnyReadyToStart() const {
+  return std::any_of(unstarted_.begin(), unstarted_.end(), [](const Hooked& h) {
+    const Component& c = *h.component;
+    return !c.started_ && !c.destroyed_ && c.enabled && h.object->activeInHierarchy();
+  });
+}
+
 void Scene::StartPending() {
+  if (hooksChanged_) RebuildHookLists();
+  if (!AnyReadyToStart()) return;
+  // Starts run in hook order over the whole scene, as objects woken during them must see.
   ForEachLiveComponent([](Component& c) {
     if (c.started_) return;
     c.started_ = true;
     c.Start();
   });
+  hooksChanged_ = true;
 }
 
 void Scene::UpdateAll() {
-  ForEachLiveComponent([](Component& c) {
-    if (c.started_) c.Update();
-  });
+  if (hooksChanged_) RebuildHookLists();
+  // The same order and rules as a walk over every object, over the components that have an Update:
+  // an object must be active when its turn comes, and a hook that switches its own object off
+  // stops the rest of that object's hooks. Objects and components made during the walk wait for
+  // the next frame (they have not started).
+  const GameObject* current = nullptr;
+  bool skipObject = false;
+  for (const Hooked& h : updaters_) {
+    if (h.object != current) {
+      current = h.object;
+      skipObject = h.object->destroyed_ || !h.object->activeInHierarchy();
+    }
+    if (skipObject) continue;
+    Component* c = h.component;
+    if (c->destroyed_ || !c->enabled || !c->hasUpdate_) continue;
+    c->Update();
+    if (!h.object->activeSelf()) skipObject = true;
+  }
 }
 
 void Scene::BroadcastPause(bool paused) {
@@ -113,6 +154,7 @@ void Scene::BroadcastPause(bool paused) {
 void Scene::FlushDestroyed() {
   while (hasDestroyed_) {
     hasDestroyed_ = false;
+    hooksChanged_ = true;
     std::vector<std::shared_ptr<GameObject>> gone;
     for (auto& o : objects_) {
       if (o->destroyed_) gone.push_back(o);
@@ -131,6 +173,7 @@ void Scene::DestroyAll() {
 }
 
 std::vector<std::shared_ptr<GameObject>> Scene::Release(GameObject* root) {
+  hooksChanged_ = true;
   std::vector<std::shared_ptr<GameObject>> moved;
   std::vector<GameObject*> family{root};
   for (size_t i = 0; i < family.size(); ++i) {
@@ -146,6 +189,7 @@ std::vector<std::shared_ptr<GameObject>> Scene::Release(GameObject* root) {
 }
 
 void Scene::Adopt(std::vector<std::shared_ptr<GameObject>> objects) {
+  hooksChanged_ = true;
   for (auto& o : objects) {
     o->scene_ = this;
     if (o->destroyed_) hasDestroyed_ = true;

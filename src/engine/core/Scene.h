@@ -49,10 +49,19 @@ class Scene {
   std::vector<std::shared_ptr<GameObject>> Release(GameObject* root);
 
   void QueueAwake(Component* component);
+  // A component woke, started, went or moved: the lists of hooks to call are built again.
+  void MarkHooksChanged() { hooksChanged_ = true; }
 
  private:
+  struct Hooked {
+    GameObject* object;
+    Component* component;
+  };
+
   template <class Fn>
   void ForEachLiveComponent(Fn&& fn);
+  void RebuildHookLists();
+  bool AnyReadyToStart() const;
 
   std::string name_;
   std::vector<std::shared_ptr<GameObject>> objects_;
@@ -60,6 +69,11 @@ class Scene {
   std::unique_ptr<PhysicsWorld> physics_;
   int buildDepth_ = 0;
   bool hasDestroyed_ = false;
+  // In hook order: started components with an Update of their own, and woken ones not started yet
+  // (asleep in an inactive hierarchy or disabled). Most frames only these are visited.
+  std::vector<Hooked> updaters_;
+  std::vector<Hooked> unstarted_;
+  bool hooksChanged_ = true;
   friend class GameObject;
 };
 

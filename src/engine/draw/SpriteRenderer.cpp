@@ -1,19 +1,35 @@
 #include "engine/draw/SpriteRenderer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
+// Bit for bit, so that a turn of -0 degrees is not taken for one of 0 (their boxes may differ in
+// the sign of a zero).
+bool SpriteRenderer::SameInputs(const BoundsCache& a, const BoundsCache& b) {
+  const float left[] = {a.centre.x, a.centre.y, a.rotation, a.scale.x, a.scale.y, a.size.x, a.size.y};
+  const float right[] = {b.centre.x, b.centre.y, b.rotation, b.scale.x, b.scale.y, b.size.x, b.size.y};
+  if (!a.valid || !b.valid) return false;
+  for (size_t i = 0; i < std::size(left); ++i) {
+    if (std::bit_cast<uint32_t>(left[i]) != std::bit_cast<uint32_t>(right[i])) return false;
+  }
+  return true;
+}
+
 Rect SpriteRenderer::bounds() const {
   const Transform& t = transform();
   const Vec3 scale = t.lossyScale();
-  const Vec2 half{size.x * 0.5f * std::abs(scale.x), size.y * 0.5f * std::abs(scale.y)};
   const Vec2 centre = t.position().xy();
-  // The same turn as Rotate, with its sine and cosine taken once for all four corners (game code
-  // asks for the box of every animal every frame).
-  const float radians = t.rotation() * kDegToRad;
+  const float rotation = t.rotation();
+  const BoundsCache key{centre, rotation, scale.xy(), size, {}, true};
+  if (SameInputs(cache_, key)) return cache_.box;
+  const Vec2 half{size.x * 0.5f * std::abs(scale.x), size.y * 0.5f * std::abs(scale.y)};
+  // The same turn as Rotate, with its sine and cosine taken once for all four corners.
+  const float radians = rotation * kDegToRad;
   const float c = std::cos(radians), s = std::sin(radians);
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (Vec2 corner : {Vec2{-half.x, -half.y}, Vec2{half.x, -half.y}, Vec2{half.x, half.y}, Vec2{-half.x, half.y}}) {
@@ -23,7 +39,9 @@ Rect SpriteRenderer::bounds() const {
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
-  return {minX, minY, maxX - minX, maxY - minY};
+  cache_ = key;
+  cache_.box = {minX, minY, maxX - minX, maxY - minY};
+  return cache_.box;
 }
 
 }  // namespace engine

@@ -19,6 +19,20 @@ class SpriteRenderer : public Component {
 
   // World-space axis-aligned bounds of the rotated, scaled picture.
   Rect bounds() const;
+
+ private:
+  // Game code asks for the box of every animal every frame, and most of them rest: the last box
+  // is kept with the pose it was computed for.
+  struct BoundsCache {
+    Vec2 centre{};
+    float rotation = 0;
+    Vec2 scale{};
+    Vec2 size{};
+    Rect box{};
+    bool valid = false;
+  };
+  static bool SameInputs(const BoundsCache& a, const BoundsCache& b);
+  mutable BoundsCache cache_;
 };
 
 }  // namespace engine

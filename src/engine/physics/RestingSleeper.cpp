@@ -27,8 +27,37 @@ float RestingSleeper::Lookup(const b2Body* body, size_t& cursor) const {
   return 0.0f;
 }
 
-bool RestingSleeper::Seen(const b2Body* body) const {
-  return std::find(visited_.begin(), visited_.end(), body) != visited_.end();
+std::ptrdiff_t RestingSleeper::VisitedAt(const b2Body* body) const {
+  const auto it = std::find(visited_.begin(), visited_.end(), body);
+  return it == visited_.end() ? -1 : it - visited_.begin();
+}
+
+bool RestingSleeper::WalkGroupAllCalm(b2Body* seed, float seconds) {
+  // Touching groups do not change while bodies are put to sleep, so a group that reaches a body an
+  // earlier, failed walk met is that failed group: the walk can stop there, as it can at the first
+  // body that is not calm yet (a successful walk met its whole group, so it is never reached).
+  const std::ptrdiff_t walkStart = static_cast<std::ptrdiff_t>(visited_.size());
+  group_.clear();
+  stack_.assign(1, seed);
+  visited_.push_back(seed);
+  while (!stack_.empty()) {
+    b2Body* body = stack_.back();
+    stack_.pop_back();
+    group_.push_back(body);
+    if (CalmSeconds(body) < seconds) return false;
+    for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+      if (!edge->contact->IsTouching() || !edge->contact->IsEnabled()) continue;
+      if (edge->contact->GetFixtureA()->IsSensor() || edge->contact->GetFixtureB()->IsSensor()) continue;
+      b2Body* other = edge->other;
+      if (other->GetType() == b2_staticBody) continue;
+      const std::ptrdiff_t at = VisitedAt(other);
+      if (at >= 0 && at < walkStart) return false;
+      if (at >= 0) continue;
+      visited_.push_back(other);
+      stack_.push_back(other);
+    }
+  }
+  return true;
 }
 
 void RestingSleeper::AfterStep(b2World& world, const Limits& limits, float dt) {
@@ -55,27 +84,9 @@ void RestingSleeper::AfterStep(b2World& world, const Limits& limits, float dt) {
 
   visited_.clear();
   for (Entry& seed : calm_) {
-    if (seed.seconds < limits.seconds || Seen(seed.body)) continue;
-    // Walk the touching group of this calm body; it sleeps only if every member is calm enough.
-    group_.clear();
-    stack_.assign(1, seed.body);
-    visited_.push_back(seed.body);
-    bool allCalm = true;
-    while (!stack_.empty()) {
-      b2Body* body = stack_.back();
-      stack_.pop_back();
-      group_.push_back(body);
-      if (CalmSeconds(body) < limits.seconds) allCalm = false;
-      for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
-        if (!edge->contact->IsTouching() || !edge->contact->IsEnabled()) continue;
-        if (edge->contact->GetFixtureA()->IsSensor() || edge->contact->GetFixtureB()->IsSensor()) continue;
-        b2Body* other = edge->other;
-        if (other->GetType() == b2_staticBody || Seen(other)) continue;
-        visited_.push_back(other);
-        stack_.push_back(other);
-      }
-    }
-    if (!allCalm) continue;
+    if (seed.seconds < limits.seconds || VisitedAt(seed.body) >= 0) continue;
+    // It sleeps only if every member of its touching group is calm enough.
+    if (!WalkGroupAllCalm(seed.body, limits.seconds)) continue;
     for (b2Body* body : group_) body->SetAwake(false);
     for (Entry& e : calm_) {
       if (std::find(group_.begin(), group_.end(), e.body) != group_.end()) e.seconds = 0.0f;

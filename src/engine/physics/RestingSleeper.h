@@ -33,7 +33,10 @@ class RestingSleeper {
     float seconds;
   };
   float Lookup(const b2Body* body, std::size_t& cursor) const;
-  bool Seen(const b2Body* body) const;
+  // Position of the body in visited_, or -1.
+  std::ptrdiff_t VisitedAt(const b2Body* body) const;
+  // Walks the touching group of a calm body into group_, stopping early once it cannot sleep.
+  bool WalkGroupAllCalm(b2Body* seed, float seconds);
 
   // Awake dynamic bodies in the world's order, with how long each has been calm.
   std::vector<Entry> calm_;

@@ -28,11 +28,15 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screenPosition) {
       if (!visit.raycastable) return;
       const Rect& clip = visit.context.clip;
       if (clip.width > 0 && !clip.Contains(screenPosition)) return;
-      bool accepts = false;
-      for (auto* graphic : visit.object.GetComponents<Graphic>()) {
-        if (graphic->enabled && graphic->raycastTarget) accepts = true;
+      // The point test first: it is cheaper than asking the components, and most widgets miss.
+      if (!visit.context.frame.ContainsScreenPoint(screenPosition)) return;
+      for (const auto& component : visit.object.components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (graphic && graphic->alive() && graphic->enabled && graphic->raycastTarget) {
+          hits.push_back(&visit.object);
+          return;
+        }
       }
-      if (accepts && visit.context.frame.ContainsScreenPoint(screenPosition)) hits.push_back(&visit.object);
     });
   }
   std::reverse(hits.begin(), hits.end());
