@@ -46,7 +46,7 @@ struct ReplayRun {
 
 struct PhysicsLoad {
   double steps = 0, awakeBodies = 0, collidedContacts = 0, touchingContacts = 0, vertexPairs = 0;
-  double codeMovedBodies = 0;
+  double codeMovedBodies = 0, codeMovedTowerBodies = 0;
   void Add(const PhysicsLoad& o) {
     steps += o.steps;
     awakeBodies += o.awakeBodies;
@@ -54,6 +54,7 @@ struct PhysicsLoad {
     touchingContacts += o.touchingContacts;
     vertexPairs += o.vertexPairs;
     codeMovedBodies += o.codeMovedBodies;
+    codeMovedTowerBodies += o.codeMovedTowerBodies;
   }
 };
 
@@ -87,7 +88,10 @@ PhysicsLoad CountLoad(engine::Engine& engine) {
     if (!rb || !rb->body() || rb->bodyType() != engine::Rigidbody2D::BodyType::Dynamic) continue;
     const engine::PhysicsPose pose = engine::PhysicsPose::Of(object->transform());
     const b2Vec2& p = rb->body()->GetPosition();
-    if (!(pose == engine::PhysicsPose{{p.x, p.y}, rb->body()->GetAngle() * engine::kRadToDeg})) ++load.codeMovedBodies;
+    if (pose == engine::PhysicsPose{{p.x, p.y}, rb->body()->GetAngle() * engine::kRadToDeg}) continue;
+    ++load.codeMovedBodies;
+    // Dropped animals ("Animal"), as opposed to the one still hanging ("TopAnimal").
+    if (object->tag == "Animal") ++load.codeMovedTowerBodies;
   }
   return load;
 }
@@ -158,6 +162,7 @@ void BM_ReplayPhysicsLoad(benchmark::State& state) {
   state.counters["touching_contacts_per_step"] = load.touchingContacts / steps;
   state.counters["vertex_pairs_per_step"] = load.vertexPairs / steps;
   state.counters["code_moved_bodies"] = load.codeMovedBodies;
+  state.counters["code_moved_tower_bodies"] = load.codeMovedTowerBodies;
 }
 BENCHMARK(BM_ReplayPhysicsLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/services/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/GameObject.h"
 #include "platform/headless/NullAudio.h"
+#include "platform/sdl/SdlAudio.h"
 
 using namespace engine;
 using platform::NullAudio;
@@ -122,6 +127,45 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndSilentRunsKeepState) {
   EXPECT_FALSE(silent->isPlaying());
   silent->Stop();
   EXPECT_FALSE(silent->isPaused());
+}
+
+// Effects are decoded ahead, once their scene is built; the clip is set by then.
+TEST_F(AudioSourceTest, SourcesGetTheirClipsReadyWhenTheirSceneIsBuilt) {
+  struct Preparing : NullAudio {
+    using NullAudio::NullAudio;
+    void Prepare(const std::string& clip, bool loop) override { asked.emplace_back(clip, loop); }
+    std::vector<std::pair<std::string, bool>> asked;
+  } preparing{kSounds};
+  AudioBackend::SetCurrent(&preparing);
+  engine.scenes().Register("Sounds", [](Scene& scene) {
+    scene.CreateGameObject("fall")->AddComponent<AudioSource>()->clip = "fall.ogg";
+    auto* tune = scene.CreateGameObject("tune")->AddComponent<AudioSource>();
+    tune->clip = "bgm.ogg";
+    tune->loop = true;
+    scene.CreateGameObject("silent")->AddComponent<AudioSource>();
+  });
+  engine.scenes().LoadNow("Sounds");
+  using Asked = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(preparing.asked, (Asked{{"fall.ogg", false}, {"bgm.ogg", true}}));
+  engine.scenes().LoadNow("S");  // its sources stop their voices before the backend goes
+  AudioBackend::SetCurrent(&audio);
+}
+
+// The real mixer on SDL's silent driver: an effect plays whether its decoding ahead is done, still
+// running or never asked for, and the mixer closes cleanly with a decode under way.
+TEST(SdlAudioTest, EffectsPlayWhetherOrNotTheirDecodingAheadIsDone) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto mixer = platform::SdlAudio::Open(kSounds);
+  ASSERT_NE(mixer, nullptr);
+  mixer->Prepare("kira.ogg", false);
+  mixer->Prepare("fall.ogg", false);
+  EXPECT_NE(mixer->Play("kira.ogg", 1, false), AudioBackend::kNoVoice) << "may race with its decoding";
+  EXPECT_NE(mixer->Play("button.ogg", 1, false), AudioBackend::kNoVoice) << "never prepared";
+  const auto fall = mixer->Play("fall.ogg", 1, false);
+  EXPECT_NE(fall, AudioBackend::kNoVoice);
+  EXPECT_TRUE(mixer->IsAlive(fall));
+  mixer->Prepare("cloud.ogg", false);
+  mixer.reset();
 }
 
 }  // namespace

@@ -11,13 +11,12 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) {
+  Ref(T* target) : target_(target) {
     if (target) weak_ = std::shared_ptr<T>(target->shared_from_this(), target);
   }
-  T* get() const {
-    auto locked = weak_.lock();
-    return locked ? locked.get() : nullptr;
-  }
+  // Asking whether the target still lives only reads the count; locking it would write the count
+  // twice, and game code reads its references many times a frame. The answer is the same.
+  T* get() const { return weak_.expired() ? nullptr : target_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
@@ -25,6 +24,7 @@ class Ref {
   bool operator==(const T* other) const { return get() == other; }
 
  private:
+  T* target_ = nullptr;
   std::weak_ptr<T> weak_;
 };
 

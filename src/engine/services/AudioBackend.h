@@ -19,6 +19,9 @@ class AudioBackend {
 
   // `clip` is a path relative to assets/sounds/. Returns kNoVoice when the clip cannot be played.
   virtual Voice Play(const std::string& clip, float volume, bool loop) = 0;
+  // Gets a clip ready ahead of its first play where that takes time (decoding an effect), away
+  // from the game thread; a clip played unprepared still plays.
+  virtual void Prepare(const std::string& /*clip*/, bool /*loop*/) {}
   virtual void Pause(Voice voice) = 0;
   virtual void Resume(Voice voice) = 0;
   virtual void Stop(Voice voice) = 0;

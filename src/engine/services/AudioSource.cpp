@@ -7,6 +7,8 @@ namespace engine {
 float AudioSource::ClampedVolume() const { return std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::Awake() {
+  // Sources wake when their scene is built: the sound is ready by the moment it first plays.
+  if (AudioBackend* backend = AudioBackend::Current(); backend && !clip.empty()) backend->Prepare(clip, loop);
   if (playOnAwake) Play();
 }
 

@@ -29,7 +29,11 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string soundDir) {
   return std::unique_ptr<SdlAudio>(new SdlAudio(std::move(soundDir)));
 }
 
+SdlAudio::SdlAudio(std::string soundDir)
+    : soundDir_(std::move(soundDir)), decoder_(std::make_unique<WorkerThread>(WorkerThread::Priority::Background)) {}
+
 SdlAudio::~SdlAudio() {
+  decoder_.reset();  // a decode still running finishes before the device closes
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& [name, chunk] : chunks_) {
@@ -43,13 +47,32 @@ SdlAudio::~SdlAudio() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudio::Chunk(const std::string& clip) {
-  auto it = chunks_.find(clip);
-  if (it != chunks_.end()) return it->second;
+void SdlAudio::Prepare(const std::string& clip, bool loop) {
+  if (loop || !preparing_.insert(clip).second) return;
+  decoder_->Post([this, clip] { Keep(clip, Load(clip)); });
+}
+
+Mix_Chunk* SdlAudio::Load(const std::string& clip) const {
   Mix_Chunk* chunk = Mix_LoadWAV((soundDir_ + "/" + clip).c_str());
   if (!chunk) engine::Log::Error("cannot load sound " + clip + ": " + Mix_GetError());
-  chunks_.emplace(clip, chunk);
   return chunk;
+}
+
+Mix_Chunk* SdlAudio::Keep(const std::string& clip, Mix_Chunk* chunk) {
+  std::lock_guard lock(chunksMutex_);
+  const auto [it, added] = chunks_.emplace(clip, chunk);
+  if (!added && chunk && chunk != it->second) Mix_FreeChunk(chunk);
+  return it->second;
+}
+
+Mix_Chunk* SdlAudio::Chunk(const std::string& clip) {
+  {
+    std::lock_guard lock(chunksMutex_);
+    auto it = chunks_.find(clip);
+    if (it != chunks_.end()) return it->second;
+  }
+  // Not prepared, or still being decoded: decoding it here is quicker than waiting in line.
+  return Keep(clip, Load(clip));
 }
 
 Mix_Music* SdlAudio::Music(const std::string& clip) {

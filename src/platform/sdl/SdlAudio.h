@@ -2,11 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/services/AudioBackend.h"
 #include "engine/services/InstallPaths.h"
+#include "platform/services/WorkerThread.h"
 
 typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;
@@ -25,6 +28,9 @@ class SdlAudio : public engine::AudioBackend {
   ~SdlAudio() override;
 
   Voice Play(const std::string& clip, float volume, bool loop) override;
+  // Decodes an effect on a thread of its own (a few milliseconds each, which a first play would
+  // otherwise cost the frame). The tune streams and needs nothing ahead.
+  void Prepare(const std::string& clip, bool loop) override;
   void Pause(Voice voice) override;
   void Resume(Voice voice) override;
   void Stop(Voice voice) override;
@@ -32,13 +38,20 @@ class SdlAudio : public engine::AudioBackend {
   bool IsAlive(Voice voice) const override;
 
  private:
-  explicit SdlAudio(std::string soundDir) : soundDir_(std::move(soundDir)) {}
+  explicit SdlAudio(std::string soundDir);
   Mix_Chunk* Chunk(const std::string& clip);
+  Mix_Chunk* Load(const std::string& clip) const;
+  // Keeps the first chunk decoded for a clip and frees a later duplicate; returns the one kept.
+  Mix_Chunk* Keep(const std::string& clip, Mix_Chunk* chunk);
   Mix_Music* Music(const std::string& clip);
   int ChannelOf(Voice voice) const;
 
   std::string soundDir_;
+  // Decoded effects; the decoder thread adds to them, the game thread plays them.
+  mutable std::mutex chunksMutex_;
   std::map<std::string, Mix_Chunk*> chunks_;
+  std::set<std::string> preparing_;  // game thread only
+  std::unique_ptr<WorkerThread> decoder_;
   std::map<std::string, Mix_Music*> music_;
   std::vector<Voice> channelOwner_ = std::vector<Voice>(kChannels, kNoVoice);
   Voice musicVoice_ = kNoVoice;

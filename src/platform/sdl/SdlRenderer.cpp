@@ -9,6 +9,10 @@
 #include <optional>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/services/Log.h"
 #include "platform/sdl/PicturePainter.h"
 
@@ -108,8 +112,16 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   SDL_RenderSetClipRect(renderer_, whole ? nullptr : &changed);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (whole) {
+    // Black bars where the window's aspect differs; the game's area is filled just below, so
+    // clearing all of it first would cost a second pass over the whole window.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    const SDL_Rect bars[4] = {{0, 0, area.x, outH},
+                              {area.x + area.w, 0, outW - area.x - area.w, outH},
+                              {area.x, 0, area.w, area.y},
+                              {area.x, area.y + area.h, area.w, outH - area.y - area.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+    }
   }
   const SDL_Color bg = ToSdl(list.clearColor);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
@@ -374,9 +386,30 @@ bool SdlRenderer::BlendIntoTarget(const SDL_Rect& rect, SDL_Color color) {
   constexpr uint32_t kLanes = 0x00ff00ffu;
   // x / 255 rounded down for x up to 255 × 255, both lanes at once: (x + 1 + (x >> 8)) >> 8.
   auto divide = [](uint32_t x) { return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes; };
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in a 16-bit lane: the same sums as below.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i keepLanes = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i source = _mm_set1_epi32(static_cast<int>((sourceAg << 8) | sourceRb));
+  const __m128i alphaOnly = _mm_set1_epi32(static_cast<int>(0xff000000u));
+  auto scale = [&](__m128i lanes) {
+    const __m128i x = _mm_mullo_epi16(lanes, keepLanes);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+#endif
   for (int y = area.y; y < area.y + area.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) + area.x;
-    for (int x = 0; x < area.w; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= area.w; x += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+      __m128i out = _mm_add_epi8(source, _mm_packus_epi16(scale(_mm_unpacklo_epi8(p, zero)),
+                                                          scale(_mm_unpackhi_epi8(p, zero))));
+      if (!withAlpha) out = _mm_or_si128(_mm_andnot_si128(alphaOnly, out), _mm_and_si128(alphaOnly, p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+#endif
+    for (; x < area.w; ++x) {
       const uint32_t p = row[x];
       const uint32_t rb = sourceRb + divide((p & kLanes) * keep);
       uint32_t ag = sourceAg + divide(((p >> 8) & kLanes) * keep);

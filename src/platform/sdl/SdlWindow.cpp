@@ -14,6 +14,7 @@
 #include "engine/services/Log.h"
 #include "engine/device/Screen.h"
 #include "platform/sdl/GraphicsDevice.h"
+#include "platform/sdl/PicturePainter.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform {
@@ -138,8 +139,9 @@ bool SdlWindow::OpenSurfaceRenderer() {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   renderer_->SetTargetSurface(surface);
   renderer_->SetPartialRedraw(true);
-  // SDL's software renderer turns and scales a picture slowly: ours paints pictures itself.
-  renderer_->svg().SetPolicy({.inBackground = true, .painted = true});
+  // SDL's software renderer turns and scales a picture slowly: ours paints pictures itself
+  // (into the usual 32-bit surfaces; any other is left to SDL).
+  renderer_->svg().SetPolicy({.inBackground = true, .painted = PicturePainter::CanPaint(surface)});
   damaged_ = true;
   return true;
 }

@@ -203,7 +203,7 @@ void TextRenderer::Clear() {
 }
 
 TTF_Font* TextRenderer::Font(int face, int pixelSize, bool bold, int outline) {
-  const auto key = std::make_tuple(face, bold, outline);
+  const auto key = std::make_tuple(face, bold);
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
     const Face& f = faces_[face];
@@ -216,13 +216,16 @@ TTF_Font* TextRenderer::Font(int face, int pixelSize, bool bold, int outline) {
       return nullptr;
     }
     if (bold && !ownBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    it = fonts_.emplace(key, OpenFont{font, pixelSize}).first;
+    it = fonts_.emplace(key, OpenFont{font, pixelSize, 0}).first;
   }
   OpenFont& open = it->second;
   if (pixelSize > 0 && open.size != pixelSize) {
     if (TTF_SetFontSize(open.font, pixelSize) != 0) return nullptr;
     open.size = pixelSize;
+  }
+  if (open.outline != outline) {
+    TTF_SetFontOutline(open.font, outline);
+    open.outline = outline;
   }
   return open.font;
 }
@@ -288,13 +291,14 @@ SDL_Surface* TextRenderer::RenderSurface(const std::string& utf8, const Style& s
       Piece piece;
       piece.inner = ToArgb(TTF_RenderUTF8_Blended(font, run.utf8.c_str(), fg));
       if (!piece.inner) continue;
+      // Measured before the same font is switched to its outline.
+      piece.dy = mainAscent - TTF_FontAscent(font);
       if (outline > 0) {
         if (TTF_Font* outlined = Font(run.face, px, style.bold, outline)) {
           piece.outer = ToArgb(TTF_RenderUTF8_Blended(outlined, run.utf8.c_str(), oc));
         }
       }
       piece.x = line.width;
-      piece.dy = mainAscent - TTF_FontAscent(font);
       line.width += piece.inner->w;
       line.pieces.push_back(piece);
     }
@@ -302,7 +306,9 @@ SDL_Surface* TextRenderer::RenderSurface(const std::string& utf8, const Style& s
     blockWidth = std::max(blockWidth, line.width);
     lines.push_back(std::move(line));
   }
-  const int blockHeight = (static_cast<int>(lines.size()) - 1) * lineSkip + TTF_FontHeight(main) + 2 * outline;
+  main = Font(0, px, style.bold, 0);  // back from any outline the runs switched it to
+  const int mainHeight = main ? TTF_FontHeight(main) : 0;
+  const int blockHeight = (static_cast<int>(lines.size()) - 1) * lineSkip + mainHeight + 2 * outline;
   SDL_Surface* block = nullptr;
   if (blockWidth > 0 && blockHeight > 0) {
     block = SDL_CreateRGBSurfaceWithFormat(0, blockWidth, blockHeight, 32, SDL_PIXELFORMAT_ARGB8888);

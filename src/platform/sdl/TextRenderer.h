@@ -92,13 +92,15 @@ class TextRenderer {
 
   SDL_Renderer* renderer_;
   std::vector<Face> faces_;
-  // One open font per face, weight and outline; its size is switched as needed, which is far
-  // cheaper than opening the (large) collection file again for every size an animation passes.
+  // One open font per face and weight; its size and outline are switched as needed, which is far
+  // cheaper than opening the (large) collection file again for every size an animation passes,
+  // and each open CJK face holds a few megabytes.
   struct OpenFont {
     TTF_Font* font = nullptr;
     int size = 0;
+    int outline = 0;
   };
-  std::map<std::tuple<int, bool, int>, OpenFont> fonts_;
+  std::map<std::tuple<int, bool>, OpenFont> fonts_;
   std::unordered_map<uint32_t, int> faceOfCodepoint_;
   std::unordered_map<std::string, CacheEntry> cache_;
   uint64_t frame_ = 0;
