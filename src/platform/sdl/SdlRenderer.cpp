@@ -101,6 +101,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   const Letterbox& lb = letterbox_;
 
   svg_.BeginFrame();
+  text_.BeginFrame();
   smoothPixels_ = 0;
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
@@ -128,9 +129,13 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   SDL_RenderFillRect(renderer_, whole ? &area : &changed);
 
   shownBounds_.assign(list.commands.size(), SDL_Rect{0, 0, 0, 0});
+  shownStandIns_.assign(list.commands.size(), false);
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const engine::DrawCommand& c = list.commands[i];
+    // A command drawn with a stand-in (here, or by Bounds for a label) is drawn again next frame.
+    const uint64_t standInsBefore = StandIns();
     if (partial_) shownBounds_[i] = Bounds(c);
+    shownStandIns_[i] = StandIns() != standInsBefore;
     if (drawnArea_.w <= 0 || drawnArea_.h <= 0 || (partial_ && !SDL_HasIntersection(&shownBounds_[i], &drawnArea_))) {
       if (c.kind == engine::DrawCommand::Kind::Picture) KeepPicture(c);
       continue;
@@ -155,11 +160,12 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
       case engine::DrawCommand::Kind::Text: DrawText(c); break;
       case engine::DrawCommand::Kind::Raster: DrawRaster(c); break;
     }
+    shownStandIns_[i] = StandIns() != standInsBefore;
   }
   if (partial_) {
     shown_ = list;
     lastArea_ = area;
-    lastIncomplete_ = svg_.incomplete();
+    redrawAll_ = false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -455,6 +461,19 @@ void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
   SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
 }
 
+uint64_t SdlRenderer::TextPlace(const engine::DrawCommand& c) {
+  // Where the label sits and how it is aligned there: a label whose text or size changes keeps
+  // its centre, one sliding in keeps its text (and so its raster).
+  const auto x = static_cast<uint32_t>(std::lround(c.centre.x * 4));
+  const auto y = static_cast<uint32_t>(std::lround(c.centre.y * 4));
+  return ((static_cast<uint64_t>(x) << 32) | (static_cast<uint64_t>(y) << 4) | static_cast<uint64_t>(c.align)) + 1;
+}
+
+void SdlRenderer::FinishBackgroundWork() {
+  svg_.FinishBackgroundWork();
+  text_.FinishBackgroundWork();
+}
+
 SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   PlacedText out;
   if (c.text.empty() || c.color.a <= 0 || c.fontSize <= 0) return out;
@@ -469,7 +488,7 @@ SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   }
   const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
-  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
+  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column, TextPlace(c));
   if (!rendered.texture) return out;
   const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
   const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);
@@ -531,7 +550,7 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
 }
 
 SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& area) {
-  const bool comparable = partial_ && !lastIncomplete_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
+  const bool comparable = partial_ && !redrawAll_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
                           shown_.width == list.width && shown_.height == list.height &&
                           shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size();
   if (!comparable) return area;
@@ -545,7 +564,7 @@ SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& 
   const std::vector<engine::DrawCommand>& now = list.commands;
   if (before.size() == now.size()) {
     for (size_t i = 0; i < now.size(); ++i) {
-      if (engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
+      if (!shownStandIns_[i] && engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
       add(shownBounds_[i]);
       add(Bounds(now[i]));
     }
@@ -561,6 +580,14 @@ SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& 
     }
     for (size_t i = front; i + back < before.size(); ++i) add(shownBounds_[i]);
     for (size_t i = front; i + back < now.size(); ++i) add(Bounds(now[i]));
+    // What lines up but was drawn with a stand-in is drawn again with its own raster.
+    auto again = [&](size_t was, size_t is) {
+      if (!shownStandIns_[was]) return;
+      add(shownBounds_[was]);
+      add(Bounds(now[is]));
+    };
+    for (size_t i = 0; i < front; ++i) again(i, i);
+    for (size_t k = 0; k < back; ++k) again(before.size() - 1 - k, now.size() - 1 - k);
   }
   SDL_Rect inside{0, 0, 0, 0};
   if (changed.w > 0 && !SDL_IntersectRect(&changed, &area, &inside)) inside = {0, 0, 0, 0};
