@@ -14,6 +14,7 @@
 #include "bot/InputRecorder.h"
 #include "bot/InputReplayer.h"
 #include "app/FrameStats.h"
+#include "engine/device/ScreenCapture.h"
 #include "app/PanelOpener.h"
 #include "app/StateDump.h"
 #include "ranking/KbScoreEnctyptManager.h"
@@ -383,6 +384,8 @@ int App::RunWindowed() {
     // A frame the clip or a screenshot takes is drawn all the same (an OpenGL back buffer does
     // not keep the last frame).
     if (window.NeedsDrawing(list) || frameCapture_->Wanted()) {
+      // A screenshot the game asked for shows every picture and label, not their stand-ins.
+      if (engine::ScreenCapture::HasPending()) window.renderer().FinishBackgroundWork();
       window.Draw(list);
       frameCapture_->AfterWindowDraw(window.renderer());
       Lap(FrameStats::Phase::Draw);
@@ -394,7 +397,7 @@ int App::RunWindowed() {
     if (frameStats_) frameStats_->BeginFrame();
   }
   if (!options_.screenshotFile.empty()) {
-    window.renderer().svg().FinishBackgroundWork();
+    window.renderer().FinishBackgroundWork();
     window.Draw(BuildFrame());
     if (!window.renderer().WritePng(options_.screenshotFile)) {
       std::cerr << "critterstack: cannot write screenshot " << options_.screenshotFile << '\n';

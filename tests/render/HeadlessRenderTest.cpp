@@ -555,3 +555,50 @@ TEST_F(HeadlessRenderTest, PaintedShapesMatchSdl) {
   // at each corner of the turned rectangle.
   EXPECT_LE(Differing(window.Draw(list), want, 8), 4);
 }
+
+// The window rasters pictures and labels in the background and draws stand-ins until they
+// arrive; once they have, only where the stand-ins stood is drawn again, and the frame is the one
+// the headless renderer draws at once.
+TEST_F(HeadlessRenderTest, WindowDrawsStandInsUntilRastersArriveThenRedrawsOnlyThere) {
+  auto frame = [this](const std::string& score) {
+    DrawList list = List();
+    DrawCommand pic;
+    pic.kind = DrawCommand::Kind::Picture;
+    pic.asset = "pics/disc.svg";
+    pic.centre = {100, 150};
+    pic.size = {100, 100};
+    pic.color = Color::White();
+    list.commands = {pic, Text(score, {200, 260}, {200, 60})};
+    return list;
+  };
+  auto reference = [this](const DrawList& list) {
+    HeadlessRenderer headless(1, dir_.string());
+    headless.Draw(list);
+    return headless.CaptureFrame();
+  };
+  PaintingTarget window(dir_.string());
+  window.renderer().text().SetPolicy({.inBackground = true});
+  window.renderer().SetPartialRedraw(true);
+
+  const DrawList twelve = frame("12"), thirteen = frame("13");
+  ASSERT_GT(Differing(reference(thirteen), reference(twelve), 8), 0);
+  window.Draw(twelve);
+  EXPECT_TRUE(window.renderer().incomplete());
+  window.renderer().FinishBackgroundWork();
+  RgbaImage got = window.Draw(twelve);
+  EXPECT_FALSE(window.renderer().incomplete());
+  int drawn = 0;
+  for (const SDL_Rect& r : window.renderer().drawnAreas()) drawn += r.w * r.h;
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, 400 * 600 / 4);
+  EXPECT_EQ(Differing(got, reference(twelve), 8), 0);
+
+  // The score counts up: the old one stays until the new one is rastered.
+  got = window.Draw(thirteen);
+  EXPECT_TRUE(window.renderer().incomplete());
+  EXPECT_EQ(Differing(got, reference(twelve), 8), 0);
+  window.renderer().FinishBackgroundWork();
+  got = window.Draw(thirteen);
+  EXPECT_FALSE(window.renderer().incomplete());
+  EXPECT_EQ(Differing(got, reference(thirteen), 8), 0);
+}

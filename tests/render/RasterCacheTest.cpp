@@ -318,4 +318,65 @@ TEST(TextRendererTest, CachesTextureByTextAndStyleButNotByAlpha) {
   EXPECT_EQ(text.Render("", style, 1).texture, nullptr);
 }
 
+TEST(TextRendererTest, InTheBackgroundTheWorkerRastersALabelAndItsLastTextStandsInMeanwhile) {
+  SoftwareTarget target;
+  TextRenderer text(target.get());
+  text.SetPolicy({.inBackground = true});
+  TextRenderer::Style style;
+  style.fontSize = 20;
+  auto nextFrame = [&text] {
+    text.EndFrame();
+    text.BeginFrame();
+  };
+  constexpr uint64_t kScore = 7, kElsewhere = 8;
+  text.BeginFrame();
+  EXPECT_EQ(text.Render("12", style, 1, kScore).texture, nullptr) << "nothing stood there before";
+  EXPECT_TRUE(text.incomplete());
+  text.FinishBackgroundWork();
+  nextFrame();
+  const TextRenderer::Rendered twelve = text.Render("12", style, 1, kScore);
+  ASSERT_NE(twelve.texture, nullptr);
+  EXPECT_FALSE(text.incomplete());
+  TextRenderer reference(nullptr);
+  SDL_Surface* want = reference.RenderSurface("12", style, 1);
+  ASSERT_NE(want, nullptr);
+  EXPECT_EQ(twelve.width, want->w);
+  EXPECT_EQ(twelve.height, want->h);
+  SDL_FreeSurface(want);
+
+  nextFrame();
+  EXPECT_EQ(text.Render("13", style, 1, kScore).texture, twelve.texture) << "the old score stands in";
+  EXPECT_EQ(text.Render("13", style, 1, kElsewhere).texture, nullptr) << "but only where it stood";
+  EXPECT_TRUE(text.incomplete());
+  text.FinishBackgroundWork();
+  nextFrame();
+  const TextRenderer::Rendered thirteen = text.Render("13", style, 1, kScore);
+  EXPECT_NE(thirteen.texture, nullptr);
+  EXPECT_NE(thirteen.texture, twelve.texture);
+
+  // A place nothing was drawn at for a few frames may get another label: no stand-in there.
+  for (int i = 0; i < 3; ++i) nextFrame();
+  EXPECT_EQ(text.Render("14", style, 1, kScore).texture, nullptr);
+}
+
+// Fonts are opened and closed on several threads at once (the window's worker, the game thread's
+// layout): they share FreeType's library, which must not see two of those at the same time.
+TEST(TextRendererTest, FontsOpenAndCloseOnTwoThreadsAtOnce) {
+  SoftwareTarget target;
+  TextRenderer window(target.get());
+  window.SetPolicy({.inBackground = true});
+  TextRenderer::Style style;
+  window.BeginFrame();
+  for (int i = 0; i < 40; ++i) {
+    style.fontSize = static_cast<float>(12 + i);
+    window.Render("Label " + std::to_string(i), style, 0);
+  }
+  for (int i = 0; i < 10; ++i) {
+    TextRenderer layout(nullptr);
+    EXPECT_GT(layout.LineWidth("Score", 20, i % 2 == 0), 0);
+    window.SetPolicy({.inBackground = true});  // a new worker opens its fonts while this one closes
+  }
+  window.FinishBackgroundWork();
+}
+
 }  // namespace

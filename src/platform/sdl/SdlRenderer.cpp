@@ -121,13 +121,21 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   const Letterbox& lb = letterbox_;
 
   svg_.BeginFrame();
+  text_.BeginFrame();
   smoothPixels_ = 0;
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
                       static_cast<int>(std::lround(list.height * lb.scale))};
   std::vector<SDL_Rect> bounds(list.commands.size(), SDL_Rect{0, 0, 0, 0});
+  // Commands drawn with a stand-in (by Bounds for a label, or when drawn) are drawn again next
+  // frame.
+  std::vector<bool> standIns(list.commands.size(), false);
   if (partial_) {
-    for (size_t i = 0; i < list.commands.size(); ++i) bounds[i] = Bounds(list.commands[i]);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+      const uint64_t standInsBefore = StandIns();
+      bounds[i] = Bounds(list.commands[i]);
+      standIns[i] = StandIns() != standInsBefore;
+    }
   }
   // On a kept picture only what changed is drawn again, a rectangle at a time; otherwise
   // everything, bars included.
@@ -159,17 +167,20 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
     for (size_t i = 0; i < list.commands.size(); ++i) {
       if (partial_ && !SDL_HasIntersection(&bounds[i], &pass)) continue;
       drawn[i] = true;
+      const uint64_t standInsBefore = StandIns();
       DrawCommandWithin(list.commands[i], list.height, pass);
+      if (StandIns() != standInsBefore) standIns[i] = true;
     }
   }
   for (size_t i = 0; i < list.commands.size(); ++i) {
     if (!drawn[i] && list.commands[i].kind == engine::DrawCommand::Kind::Picture) KeepPicture(list.commands[i]);
   }
   shownBounds_ = std::move(bounds);
+  shownStandIns_ = std::move(standIns);
   if (partial_) {
     shown_ = list;
     lastArea_ = area;
-    lastIncomplete_ = svg_.incomplete();
+    redrawAll_ = false;
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 
@@ -526,6 +537,19 @@ void SdlRenderer::DrawGradient(const engine::DrawCommand& c) {
   SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
 }
 
+uint64_t SdlRenderer::TextPlace(const engine::DrawCommand& c) {
+  // Where the label sits and how it is aligned there: a label whose text or size changes keeps
+  // its centre, one sliding in keeps its text (and so its raster).
+  const auto x = static_cast<uint32_t>(std::lround(c.centre.x * 4));
+  const auto y = static_cast<uint32_t>(std::lround(c.centre.y * 4));
+  return ((static_cast<uint64_t>(x) << 32) | (static_cast<uint64_t>(y) << 4) | static_cast<uint64_t>(c.align)) + 1;
+}
+
+void SdlRenderer::FinishBackgroundWork() {
+  svg_.FinishBackgroundWork();
+  text_.FinishBackgroundWork();
+}
+
 SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   PlacedText out;
   if (c.text.empty() || c.color.a <= 0 || c.fontSize <= 0) return out;
@@ -540,7 +564,7 @@ SdlRenderer::PlacedText SdlRenderer::PlaceText(const engine::DrawCommand& c) {
   }
   const int column = static_cast<int>(c.align) % 3;  // 0 left, 1 centre, 2 right
   const int row = static_cast<int>(c.align) / 3;     // 0 upper, 1 middle, 2 lower
-  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column);
+  const TextRenderer::Rendered rendered = text_.Render(c.text, style, column, TextPlace(c));
   if (!rendered.texture) return out;
   const float w = c.size.x * lb.scale, h = c.size.y * lb.scale;
   const float tw = static_cast<float>(rendered.width), th = static_cast<float>(rendered.height);
@@ -604,9 +628,10 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
 bool SdlRenderer::ChangedAreas(const engine::DrawList& list, const std::vector<SDL_Rect>& bounds, const SDL_Rect& area,
                                std::vector<SDL_Rect>& out) {
   out.clear();
-  const bool comparable = !lastIncomplete_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
+  const bool comparable = !redrawAll_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
                           shown_.width == list.width && shown_.height == list.height &&
-                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size();
+                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size() &&
+                          shownStandIns_.size() == shown_.commands.size();
   if (!comparable || area.w <= 0 || area.h <= 0) return false;
   // What changed is marked on a grid of tiles, and the marked tiles go back as a few rectangles:
   // confetti at the top and a card in the middle are drawn again, not everything between them.
@@ -623,7 +648,7 @@ bool SdlRenderer::ChangedAreas(const engine::DrawList& list, const std::vector<S
   const std::vector<engine::DrawCommand>& now = list.commands;
   if (before.size() == now.size()) {
     for (size_t i = 0; i < now.size(); ++i) {
-      if (engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
+      if (!shownStandIns_[i] && engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
       mark(shownBounds_[i]);
       mark(bounds[i]);
     }
@@ -639,6 +664,14 @@ bool SdlRenderer::ChangedAreas(const engine::DrawList& list, const std::vector<S
     }
     for (size_t i = front; i + back < before.size(); ++i) mark(shownBounds_[i]);
     for (size_t i = front; i + back < now.size(); ++i) mark(bounds[i]);
+    // What lines up but was drawn with a stand-in is drawn again with its own raster.
+    auto again = [&](size_t was, size_t is) {
+      if (!shownStandIns_[was]) return;
+      mark(shownBounds_[was]);
+      mark(bounds[is]);
+    };
+    for (size_t i = 0; i < front; ++i) again(i, i);
+    for (size_t k = 0; k < back; ++k) again(before.size() - 1 - k, now.size() - 1 - k);
   }
   // Runs of marked tiles along each row; a run lying just under one of the same span above
   // lengthens that rectangle.

@@ -61,7 +61,7 @@ class SdlRenderer {
   // when nothing changed). They do not overlap.
   const std::vector<SDL_Rect>& drawnAreas() const { return drawnAreas_; }
   // The next Draw draws everything (the output lost its pixels).
-  void RedrawAll() { lastIncomplete_ = true; }
+  void RedrawAll() { redrawAll_ = true; }
 
   // The renderer's current output, read back. Call after Draw and before presenting.
   RgbaImage CaptureFrame() const;
@@ -71,6 +71,12 @@ class SdlRenderer {
   // The same into `into`, reusing its buffer.
   void CaptureGameArea(RgbaImage& into, bool bgra) const;
   bool WritePng(const std::string& path) const;
+
+  // True when the last Draw drew a stand-in for a picture or label still being rastered in the
+  // background: the same list has to be drawn again.
+  bool incomplete() const { return svg_.incomplete() || text_.incomplete(); }
+  // Waits for the background rasters and takes them in, so the next Draw is complete.
+  void FinishBackgroundWork();
 
   const Letterbox& letterbox() const { return letterbox_; }
   SvgRasterizer& svg() { return svg_; }
@@ -100,6 +106,9 @@ class SdlRenderer {
     SDL_FPoint pivot{};
   };
   PlacedText PlaceText(const engine::DrawCommand& c);
+  uint64_t StandIns() const { return svg_.standIns() + text_.standIns(); }
+  // A key for where a label sits, for the text renderer's stand-ins.
+  static uint64_t TextPlace(const engine::DrawCommand& c);
   // Output pixels a command covers, or an empty rectangle.
   SDL_Rect Bounds(const engine::DrawCommand& c);
   // Where `list` differs from the one on the output, as rectangles of whole tiles inside `area`
@@ -148,7 +157,10 @@ class SdlRenderer {
   engine::DrawList shown_;
   std::vector<SDL_Rect> shownBounds_;
   SDL_Rect lastArea_{0, 0, 0, 0};
-  bool lastIncomplete_ = true;
+  bool redrawAll_ = true;
+  // Which commands of the shown list were drawn with a stand-in for a raster still on its way:
+  // those are drawn again by the next Draw, and nothing else on their account.
+  std::vector<bool> shownStandIns_;
   std::vector<SDL_Rect> drawnAreas_;
 };
 

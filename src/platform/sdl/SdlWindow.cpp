@@ -99,6 +99,7 @@ SdlWindow::SdlWindow(Options options) : options_(std::move(options)) {
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   // Art is rastered off the drawing thread; a GPU turns pictures for free.
   renderer_->svg().SetPolicy({.inBackground = true});
+  renderer_->text().SetPolicy({.inBackground = true});
   SDL_StartTextInput();
 }
 
@@ -136,12 +137,18 @@ bool SdlWindow::OpenSurfaceRenderer() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface);
   if (!sdlRenderer_) return false;
+  // The window shows black until the first frame. Sending it now also brings in the surface's
+  // memory, on both sides, which the first frame would otherwise pay for (about 30 ms for a
+  // 1080 × 2340 window).
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_);
   renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
   renderer_->SetTargetSurface(surface);
   renderer_->SetPartialRedraw(true);
   // SDL's software renderer turns and scales a picture slowly: ours paints pictures itself
   // (into the usual 32-bit surfaces; any other is left to SDL).
   renderer_->svg().SetPolicy({.inBackground = true, .painted = PicturePainter::CanPaint(surface)});
+  renderer_->text().SetPolicy({.inBackground = true});
   damaged_ = true;
   return true;
 }
@@ -275,7 +282,7 @@ void SdlWindow::Draw(const engine::DrawList& list) {
 }
 
 bool SdlWindow::NeedsDrawing(const engine::DrawList& list) const {
-  return damaged_ || renderer_->svg().incomplete() || !list.LooksLike(shown_);
+  return damaged_ || renderer_->incomplete() || !list.LooksLike(shown_);
 }
 
 void SdlWindow::Present() {

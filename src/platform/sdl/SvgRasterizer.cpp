@@ -511,6 +511,7 @@ SvgRasterizer::Placed SvgRasterizer::PlaceInBackground(const std::string& asset,
   if (!exact) {
     // Rastered at exactly this size; meanwhile the same picture at another size stands in.
     incomplete_ = true;
+    ++standIns_;
     const std::string folder = FolderOf(asset);
     const auto done = prefetched_.find(folder);
     const bool scaleChanged = done != prefetched_.end() && done->second.count(asset) &&

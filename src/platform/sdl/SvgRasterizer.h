@@ -93,6 +93,8 @@ class SvgRasterizer {
   // True when the last frame drew a stand-in for a picture that is still being rastered, so the
   // same frame has to be drawn again once it is ready.
   bool incomplete() const { return incomplete_; }
+  // How many stand-ins (or blanks) were drawn so far, to tell which picture was one.
+  uint64_t standIns() const { return standIns_; }
   // Waits for the worker and takes in everything it has rastered (before a screenshot).
   void FinishBackgroundWork();
   // Takes in what the worker has finished since the last frame (a few pictures a frame).
@@ -167,6 +169,7 @@ class SvgRasterizer {
   uint64_t renderCount_ = 0;
   Policy policy_;
   bool incomplete_ = false;
+  uint64_t standIns_ = 0;
   std::unique_ptr<Worker> worker_;
   std::set<Job::KeyType> pending_;
   std::set<std::string> assetsPending_;  // one size at a time per asset: a zooming one asks anew

@@ -6,12 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/services/Log.h"
 
 namespace platform {
 namespace {
+
+// SDL_ttf keeps one FreeType library for every font of the process, and FreeType wants the
+// opening and closing of faces on a shared library (and its start and end) never to overlap.
+std::mutex& FontLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -178,7 +189,74 @@ std::vector<TextRenderer::Face> TextRenderer::SystemFaces() {
   return faces;
 }
 
+// Rasters labels on its own thread with a TextRenderer of its own (fonts are never shared between
+// threads); the results wait as surfaces until the drawing thread takes them.
+class TextRenderer::Worker {
+ public:
+  explicit Worker(std::vector<Face> faces) : faces_(std::move(faces)), thread_([this] { Run(); }) {}
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    for (Done& d : done_) SDL_FreeSurface(d.surface);
+  }
+
+  void Push(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+  }
+
+  std::vector<Done> Take() {
+    std::lock_guard lock(mutex_);
+    std::vector<Done> out(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.end()));
+    done_.clear();
+    return out;
+  }
+
+  void WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  void Run() {
+    TextRenderer fonts(nullptr, faces_);
+    // The window is still opening: the fonts are ready before the first label is asked for.
+    fonts.Warm();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      SDL_Surface* surface = fonts.RenderSurface(job.utf8, job.style, job.horizontalAlign);
+      lock.lock();
+      done_.push_back({std::move(job.key), job.place, surface});
+      busy_ = false;
+      if (jobs_.empty()) idle_.notify_all();
+    }
+  }
+
+  std::vector<Face> faces_;
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::deque<Job> jobs_;
+  std::deque<Done> done_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once everything above exists
+};
+
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<Face> faces) : renderer_(renderer), faces_(std::move(faces)) {
+  std::lock_guard lock(FontLock());
   if (TTF_Init() != 0) {
     engine::Log::Error(std::string("SDL_ttf: ") + TTF_GetError());
     faces_.clear();
@@ -189,7 +267,9 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<Face> faces) : re
 }
 
 TextRenderer::~TextRenderer() {
+  worker_.reset();
   Clear();
+  std::lock_guard lock(FontLock());
   for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
   fonts_.clear();
   if (ttfStarted_) TTF_Quit();
@@ -200,6 +280,22 @@ void TextRenderer::Clear() {
     if (entry.rendered.texture) SDL_DestroyTexture(entry.rendered.texture);
   }
   cache_.clear();
+  shownAt_.clear();
+}
+
+void TextRenderer::SetPolicy(Policy policy) {
+  worker_.reset();
+  pending_.clear();
+  Clear();
+  policy_ = policy;
+  incomplete_ = false;
+  if (policy_.inBackground && !faces_.empty()) worker_ = std::make_unique<Worker>(faces_);
+}
+
+void TextRenderer::Warm() {
+  if (faces_.empty()) return;
+  Font(0, 0, false, 0);
+  Font(0, 0, true, 0);
 }
 
 TTF_Font* TextRenderer::Font(int face, int pixelSize, bool bold, int outline) {
@@ -209,8 +305,12 @@ TTF_Font* TextRenderer::Font(int face, int pixelSize, bool bold, int outline) {
     const Face& f = faces_[face];
     const bool ownBold = bold && !f.bold.empty();
     if (pixelSize <= 0) pixelSize = 16;
-    TTF_Font* font = TTF_OpenFontIndex(ownBold ? f.bold.c_str() : f.regular.c_str(), pixelSize,
-                                       ownBold ? f.boldIndex : f.regularIndex);
+    TTF_Font* font = nullptr;
+    {
+      std::lock_guard lock(FontLock());
+      font = TTF_OpenFontIndex(ownBold ? f.bold.c_str() : f.regular.c_str(), pixelSize,
+                               ownBold ? f.boldIndex : f.regularIndex);
+    }
     if (!font) {
       engine::Log::Error("cannot open font " + f.regular + ": " + TTF_GetError());
       return nullptr;
@@ -370,36 +470,94 @@ engine::Vec2 TextRenderer::Measure(const std::string& utf8, const Style& style) 
   return size;
 }
 
-TextRenderer::Rendered TextRenderer::Render(const std::string& utf8, const Style& style, int horizontalAlign) {
-  if (!renderer_) return {};
+std::string TextRenderer::CacheKey(const std::string& utf8, const Style& style, int horizontalAlign) {
   char key[160];
   std::snprintf(key, sizeof key, "|%d|%d|%d|%02x%02x%02x|%02x%02x%02x%02x|%d", static_cast<int>(std::lround(style.fontSize)),
                 style.bold ? 1 : 0, horizontalAlign, Byte(style.color.r), Byte(style.color.g), Byte(style.color.b),
                 Byte(style.outlineColor.r), Byte(style.outlineColor.g), Byte(style.outlineColor.b),
                 Byte(style.outlineColor.a), style.outlineWidth);
-  std::string fullKey = utf8 + key;
-  if (auto it = cache_.find(fullKey); it != cache_.end()) {
+  return utf8 + key;
+}
+
+TextRenderer::Rendered TextRenderer::Upload(SDL_Surface* surface) {
+  Rendered rendered;
+  if (!surface) return rendered;
+  rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  rendered.width = surface->w;
+  rendered.height = surface->h;
+  SDL_FreeSurface(surface);
+  if (rendered.texture) {
+    SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(rendered.texture, SDL_ScaleModeLinear);
+  }
+  ++renderCount_;
+  return rendered;
+}
+
+TextRenderer::Rendered TextRenderer::Render(const std::string& utf8, const Style& style, int horizontalAlign,
+                                            uint64_t place) {
+  if (!renderer_) return {};
+  std::string key = CacheKey(utf8, style, horizontalAlign);
+  if (auto it = cache_.find(key); it != cache_.end()) {
     it->second.lastUsed = frame_;
+    if (place != 0 && worker_) shownAt_[place] = {std::move(key), frame_};
     return it->second.rendered;
   }
-  Rendered rendered;
-  if (SDL_Surface* surface = RenderSurface(utf8, style, horizontalAlign)) {
-    rendered.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    rendered.width = surface->w;
-    rendered.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (rendered.texture) {
-      SDL_SetTextureBlendMode(rendered.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(rendered.texture, SDL_ScaleModeLinear);
-    }
-    ++renderCount_;
+  if (!worker_) {
+    const Rendered rendered = Upload(RenderSurface(utf8, style, horizontalAlign));
+    cache_.emplace(std::move(key), CacheEntry{rendered, frame_});
+    return rendered;
   }
-  cache_.emplace(std::move(fullKey), CacheEntry{rendered, frame_});
-  return rendered;
+  incomplete_ = true;
+  ++standIns_;
+  if (pending_.insert(key).second) worker_->Push({std::move(key), utf8, style, horizontalAlign, place});
+  return StandIn(place);
+}
+
+TextRenderer::Rendered TextRenderer::StandIn(uint64_t place) {
+  // Only a label that was at this place a frame ago: anything older may have been another one.
+  const auto shown = place != 0 ? shownAt_.find(place) : shownAt_.end();
+  if (shown == shownAt_.end() || shown->second.frame + 1 < frame_) return {};
+  const auto it = cache_.find(shown->second.key);
+  if (it == cache_.end()) return {};
+  it->second.lastUsed = frame_;
+  shown->second.frame = frame_;
+  return it->second.rendered;
+}
+
+void TextRenderer::TakeFinished() {
+  if (!worker_) return;
+  for (Done& d : worker_->Take()) {
+    pending_.erase(d.key);
+    // The newest raster for a place stands in there next, even if its text has moved on again
+    // (a label typed out letter by letter is then one letter behind rather than blank).
+    if (d.place != 0) {
+      Shown& shown = shownAt_[d.place];
+      shown.key = d.key;
+      shown.frame = std::max(shown.frame, frame_ == 0 ? 0 : frame_ - 1);
+    }
+    if (cache_.count(d.key)) {
+      SDL_FreeSurface(d.surface);
+      continue;
+    }
+    cache_.emplace(std::move(d.key), CacheEntry{Upload(d.surface), frame_});
+  }
+}
+
+void TextRenderer::BeginFrame() {
+  incomplete_ = false;
+  TakeFinished();
+}
+
+void TextRenderer::FinishBackgroundWork() {
+  if (!worker_) return;
+  worker_->WaitIdle();
+  TakeFinished();
 }
 
 void TextRenderer::EndFrame(int keepFrames) {
   ++frame_;
+  std::erase_if(shownAt_, [&](const auto& item) { return item.second.frame + 2 < frame_; });
   std::erase_if(cache_, [&](auto& item) {
     if (frame_ - item.second.lastUsed <= static_cast<uint64_t>(keepFrames)) return false;
     if (item.second.rendered.texture) SDL_DestroyTexture(item.second.rendered.texture);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +21,9 @@ namespace platform {
 // lacks come from the next face of the chain that has them (DejaVu Sans, then DejaVu Serif, which
 // is the one with U+1D25 ᴥ). A line is cut into runs of one face each, and the runs are laid out
 // on the main face's baseline. Lines break at '\n' only: labels decide their own breaks.
+//
+// SDL_ttf fonts belong to one thread each: every TextRenderer opens fonts of its own, and fonts
+// are opened and closed under one lock for all of them (they share FreeType's library object).
 class TextRenderer {
  public:
   struct Face {
@@ -56,7 +61,30 @@ class TextRenderer {
   // A texture of the whole text block, lines aligned left (0), centre (1) or right (2) within
   // the block. Colours are baked in except the text colour's alpha, which the caller applies with
   // an alpha modulation so fades do not re-render. Valid until the next EndFrame.
-  Rendered Render(const std::string& utf8, const Style& style, int horizontalAlign);
+  //
+  // Without a Policy the text is rastered on the spot. With inBackground (the window) it is
+  // rastered by a worker thread with fonts of its own, and until the raster is taken in (at a
+  // later BeginFrame) Render returns a stand-in: the text last drawn at the same `place` (the
+  // caller's key for where a label sits) in the frame before, so a counting score shows its
+  // previous value for a frame, or nothing for a label that is new there.
+  Rendered Render(const std::string& utf8, const Style& style, int horizontalAlign, uint64_t place = 0);
+
+  struct Policy {
+    bool inBackground = false;
+  };
+  void SetPolicy(Policy policy);
+  const Policy& policy() const { return policy_; }
+  // Takes in what the worker has rastered since the last frame.
+  void BeginFrame();
+  // True when the last frame drew a stand-in for a label still being rastered.
+  bool incomplete() const { return incomplete_; }
+  // How many stand-ins (or blanks) were drawn so far, to tell which label was one.
+  uint64_t standIns() const { return standIns_; }
+  // Waits for the worker and takes in everything it has rastered (before a screenshot).
+  void FinishBackgroundWork();
+
+  // Opens the main face in both weights now rather than at the first text.
+  void Warm();
 
   // The same block as a new ARGB8888 surface (caller frees), or nullptr for empty text.
   SDL_Surface* RenderSurface(const std::string& utf8, const Style& style, int horizontalAlign);
@@ -87,8 +115,31 @@ class TextRenderer {
     uint64_t lastUsed = 0;
   };
 
+  struct Job {
+    std::string key;
+    std::string utf8;
+    Style style;
+    int horizontalAlign = 0;
+    uint64_t place = 0;
+  };
+  struct Done {
+    std::string key;
+    uint64_t place = 0;
+    SDL_Surface* surface = nullptr;  // null for text that draws nothing
+  };
+  class Worker;
+  // Where a label was last drawn: the cache key of its text there and the frame.
+  struct Shown {
+    std::string key;
+    uint64_t frame = 0;
+  };
+
   TTF_Font* Font(int face, int pixelSize, bool bold, int outline);
   std::vector<std::vector<Run>> Layout(const std::string& utf8);
+  static std::string CacheKey(const std::string& utf8, const Style& style, int horizontalAlign);
+  Rendered Upload(SDL_Surface* surface);
+  Rendered StandIn(uint64_t place);
+  void TakeFinished();
 
   SDL_Renderer* renderer_;
   std::vector<Face> faces_;
@@ -106,6 +157,12 @@ class TextRenderer {
   uint64_t frame_ = 0;
   uint64_t renderCount_ = 0;
   bool ttfStarted_ = false;
+  Policy policy_;
+  bool incomplete_ = false;
+  uint64_t standIns_ = 0;
+  std::set<std::string> pending_;
+  std::unordered_map<uint64_t, Shown> shownAt_;
+  std::unique_ptr<Worker> worker_;
 };
 
 }  // namespace platform
