@@ -162,6 +162,11 @@ class SmoothFour {
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero_)) == 0xffff) {
       return;  // outside the shape: nothing to blend
     }
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_and_si128(_mm_cmpeq_epi32(a, c), _mm_cmpeq_epi32(a, d)));
+    if (_mm_movemask_epi8(same) == 0xffff) {
+      over_.Blend(a, to);  // flat colour inside a shape (most of a cartoon): nothing to weigh
+      return;
+    }
     const __m128i us = _mm_set_epi32(fu + 3 * stepU, fu + 2 * stepU, fu + stepU, fu);
     const __m128i vs = _mm_set_epi32(fv + 3 * stepV, fv + 2 * stepV, fv + stepV, fv);
     const __m128i fx = Fraction(us), fy = Fraction(vs);
