@@ -255,6 +255,30 @@ TEST(SvgRasterizerTest, PaintedPicturesTurnedAtRestAreMadeOnceFromTheUprightRast
   EXPECT_EQ(svg.renderCount(), upright + 2);
 }
 
+// The worker turns a resting picture from the upright raster where it lies, so that raster
+// outlives its age limit until the turn has been taken in.
+TEST(SvgRasterizerTest, AnUprightRasterBeingTurnedIsKeptUntilTheTurnIsIn) {
+  SoftwareTarget target;
+  SvgRasterizer svg(target.get(), FolderAssets().string());
+  svg.SetPolicy({.inBackground = true, .painted = true});
+  svg.Place("pics/wide.svg", 100, 50, 0, false);
+  svg.FinishBackgroundWork();
+  // The folder at another scale: the first raster is no longer kept for its folder's sake.
+  svg.Place("pics/wide.svg", 130, 65, 0, false);
+  svg.FinishBackgroundWork();
+  for (int frame = 0; frame < 2; ++frame) {
+    svg.BeginFrame();
+    svg.Place("pics/wide.svg", 100, 50, 14, false);
+    svg.EndFrame();
+  }
+  for (int frame = 0; frame < 3; ++frame) svg.EndFrame(0);  // unused since, but being turned
+  svg.FinishBackgroundWork();
+  svg.BeginFrame();
+  EXPECT_EQ(svg.Place("pics/wide.svg", 100, 50, 0, false).drawWidth, 100);
+  EXPECT_FALSE(svg.incomplete()) << "the upright raster was still there";
+  svg.EndFrame();
+}
+
 int InkPixels(SDL_Surface* s) {
   int n = 0;
   for (int y = 0; y < s->h; ++y) {

@@ -108,7 +108,7 @@ class SvgRasterizer::Worker {
   std::vector<Done> Work(const Job& job) {
     std::vector<Done> out;
     if (job.upright) {
-      out.push_back({job, TurnSurface(job.upright->data(), job.width, job.height, job.width * 4, job.angleStep,
+      out.push_back({job, TurnSurface(job.uprightPixels, job.width, job.height, job.uprightPitch, job.angleStep,
                                       job.flipX),
                      true, job});
       return out;
@@ -163,6 +163,8 @@ SvgRasterizer::~SvgRasterizer() {
 }
 
 void SvgRasterizer::Clear() {
+  // The worker may be reading an upright texture in place.
+  if (worker_) worker_->WaitIdle();
   for (auto& [name, entries] : textures_) {
     for (Entry& e : entries) SDL_DestroyTexture(e.texture);
   }
@@ -437,7 +439,7 @@ SvgRasterizer::Entry* SvgRasterizer::NearestUpright(const std::string& asset, in
   return best;
 }
 
-SvgRasterizer::Entry* SvgRasterizer::TurnedWhenStill(const std::string& asset, const Entry& upright, int angleStep,
+SvgRasterizer::Entry* SvgRasterizer::TurnedWhenStill(const std::string& asset, Entry& upright, int angleStep,
                                                      bool flipX) {
   const auto key = std::make_tuple(asset, angleStep, flipX);
   turnedThisFrame_.insert(key);
@@ -449,13 +451,12 @@ SvgRasterizer::Entry* SvgRasterizer::TurnedWhenStill(const std::string& asset, c
       source.width != upright.width || source.height != upright.height) {
     return nullptr;
   }
-  auto pixels = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(source.width) * source.height);
-  for (int y = 0; y < source.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(source.pixels) +
-                                                        static_cast<size_t>(y) * source.pitch);
-    std::copy_n(row, source.width, pixels->data() + static_cast<size_t>(y) * source.width);
-  }
-  job.upright = std::move(pixels);
+  // Read where it lies rather than copied: a fresh copy of an animal cost the drawing thread up
+  // to a millisecond of page faults. The texture is never written again, and it stays while held.
+  job.upright = upright.texture;
+  job.uprightPixels = source.pixels;
+  job.uprightPitch = source.pitch;
+  ++upright.held;
   ++turnsThisFrame_;
   // Not through Request: turning never holds up the asset's next raster.
   pending_.insert(job.Key());
@@ -561,6 +562,7 @@ void SvgRasterizer::TakeFinished(size_t limit) {
     if (d.finishesJob) {
       pending_.erase(d.request.Key());
       if (!d.request.upright) assetsPending_.erase(d.request.asset);
+      if (d.request.upright) Release(d.request);
     }
     if (d.request.wholeFolder && d.finishesJob) foldersPending_.erase(FolderOf(d.request.asset));
     if (d.job.asset.empty()) continue;  // the folder's end mark
@@ -579,6 +581,14 @@ void SvgRasterizer::TakeFinished(size_t limit) {
       continue;
     }
     Upload(d.job.asset, d.surface, d.job.width, d.job.height, d.job.angleStep, d.job.flipX, d.job.wholeFolder);
+  }
+}
+
+void SvgRasterizer::Release(const Job& turn) {
+  auto it = textures_.find(turn.asset);
+  if (it == textures_.end()) return;
+  for (Entry& e : it->second) {
+    if (e.texture == turn.upright && e.held > 0) --e.held;
   }
 }
 
@@ -602,7 +612,7 @@ void SvgRasterizer::EndFrame(int keepFrames) {
     auto& entries = it->second;
     std::erase_if(entries, [&](const Entry& e) {
       const bool plain = e.angleStep == 0 && !e.flipX;
-      if (e.sticky) return false;
+      if (e.sticky || e.held > 0) return false;
       if (frame_ - e.lastUsed <= static_cast<uint64_t>(plain ? keepFrames : std::min(keepFrames, 2))) return false;
       SDL_DestroyTexture(e.texture);
       return true;

@@ -113,6 +113,7 @@ class SvgRasterizer {
     int textureWidth = 0, textureHeight = 0;
     uint64_t lastUsed = 0;
     bool sticky = false;  // rastered ahead of use: kept while its folder's scale holds
+    int held = 0;         // turns the worker is making from its pixels: not freed meanwhile
   };
   struct Document {
     _RsvgHandle* handle = nullptr;  // null when the asset failed to load
@@ -124,8 +125,11 @@ class SvgRasterizer {
     int width = 0, height = 0, angleStep = 0;
     bool flipX = false;
     bool wholeFolder = false;  // also every other picture of the asset's folder, at the asset's scale
-    // Set: not rastered but turned from these upright pixels (premultiplied, width × height).
-    std::shared_ptr<const std::vector<uint32_t>> upright;
+    // Set: not rastered but turned from the pixels of this upright texture (premultiplied,
+    // width × height), read in place by the worker; its entry is held until the result is in.
+    SDL_Texture* upright = nullptr;
+    const uint32_t* uprightPixels = nullptr;
+    int uprightPitch = 0;
     using KeyType = std::tuple<std::string, int, int, int, bool, bool>;
     KeyType Key() const { return {asset, width, height, angleStep, flipX, wholeFolder}; }
   };
@@ -148,7 +152,7 @@ class SvgRasterizer {
   // Nearest upright texture of the asset, and whether it is the exact size.
   Entry* NearestUpright(const std::string& asset, int width, int height, bool& exact);
   // A resting turned picture, made from the exact upright one once its angle holds still.
-  Entry* TurnedWhenStill(const std::string& asset, const Entry& upright, int angleStep, bool flipX);
+  Entry* TurnedWhenStill(const std::string& asset, Entry& upright, int angleStep, bool flipX);
   // The upright picture turned in a new surface (premultiplied, the turned bounding box).
   static SDL_Surface* TurnSurface(const uint32_t* pixels, int width, int height, int pitch, int angleStep, bool flipX);
   Placed Fit(const Entry& e, int width, int height) const;
@@ -159,6 +163,8 @@ class SvgRasterizer {
                            bool sizeVaries);
   void Request(Job job);
   void TakeFinished(size_t limit);
+  // A finished turn no longer holds the upright texture it was made from.
+  void Release(const Job& turn);
   void PrefetchFolder(const std::string& asset, int width, int height);
 
   SDL_Renderer* renderer_;
