@@ -25,12 +25,14 @@ std::string SecureRandom::RandomStr(int length, std::string_view alphabet) {
 }
 
 std::string SecureRandom::RandomStr(int length, std::string_view alphabet, const ByteSource& source) {
-  if (length <= 0) return "";
+  // One returned variable throughout, so the result is never copied (GCC 12 warns about the copy
+  // of a short string under link-time optimisation).
+  std::string out;
+  if (length <= 0) return out;
   if (alphabet.empty() || alphabet.size() > 256) throw std::invalid_argument("alphabet must hold 1 to 256 characters");
   // Rejection sampling: only bytes below the largest multiple of the alphabet size are used, so
   // every character is equally likely.
   const unsigned limit = 256u - 256u % static_cast<unsigned>(alphabet.size());
-  std::string out;
   out.reserve(static_cast<std::size_t>(length));
   std::array<unsigned char, 64> buffer{};
   while (out.size() < static_cast<std::size_t>(length)) {
