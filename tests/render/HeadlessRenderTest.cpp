@@ -336,13 +336,14 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
   partial.SetPartialRedraw(true);
   for (size_t i = 0; i < std::size(frames); ++i) {
     partial.Draw(frames[i]);
-    const SDL_Rect drawn = partial.drawnArea();
+    int drawn = 0;
+    for (const SDL_Rect& r : partial.drawnAreas()) drawn += r.w * r.h;
     const int expected[] = {400 * 600, 0, -1, -1, -1, -1, -1, -1};  // -1: some of it, not all
     if (expected[i] >= 0) {
-      EXPECT_EQ(drawn.w * drawn.h, expected[i]) << "frame " << i;
+      EXPECT_EQ(drawn, expected[i]) << "frame " << i;
     } else {
-      EXPECT_GT(drawn.w * drawn.h, 0) << "frame " << i;
-      EXPECT_LT(drawn.w * drawn.h, 400 * 600) << "frame " << i;
+      EXPECT_GT(drawn, 0) << "frame " << i;
+      EXPECT_LT(drawn, 400 * 600) << "frame " << i;
     }
     HeadlessRenderer full(1, dir_.string());
     full.Draw(frames[i]);
@@ -527,6 +528,34 @@ TEST_F(HeadlessRenderTest, PaintedPicturesMatchTheRasterTurnedWhileRastering) {
   }
 }
 
+// In the window rounded corners and turned rectangles (confetti) are blended by the painter;
+// they must look as SDL draws them: corners the right way round, turned the same way, tinted.
+TEST_F(HeadlessRenderTest, PaintedShapesMatchSdl) {
+  auto rect = [](Vec2 centre, Vec2 size, float rotation, float radius, Color colour) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Rect;
+    c.centre = centre;
+    c.size = size;
+    c.rotation = rotation;
+    c.cornerRadius = radius;
+    c.color = colour;
+    return c;
+  };
+  DrawList list = List();
+  list.commands = {rect({200, 450}, {300, 160}, 0, 40, {1, 1, 1, 1}),
+                   rect({150, 400}, {180, 120}, 0, 25, {0.9f, 0.2f, 0.3f, 0.6f}),
+                   rect({120, 200}, {90, 30}, 30, 0, {1, 0.6f, 0.1f, 1}),
+                   rect({280, 180}, {110, 60}, -70, 12, {0.2f, 0.8f, 0.4f, 0.7f}),
+                   rect({300, 320}, {24, 24}, 200, 0, {0.7f, 0.5f, 0.95f, 1})};
+  HeadlessRenderer reference(1, dir_.string());
+  reference.Draw(list);
+  const RgbaImage want = reference.CaptureFrame();
+  PaintingTarget window(dir_.string());
+  // SDL's turn leaves out the faint tip of a sharp corner that the painter still covers: a pixel
+  // at each corner of the turned rectangle.
+  EXPECT_LE(Differing(window.Draw(list), want, 8), 4);
+}
+
 // The window rasters pictures and labels in the background and draws stand-ins until they
 // arrive; once they have, only where the stand-ins stood is drawn again, and the frame is the one
 // the headless renderer draws at once.
@@ -558,9 +587,10 @@ TEST_F(HeadlessRenderTest, WindowDrawsStandInsUntilRastersArriveThenRedrawsOnlyT
   window.renderer().FinishBackgroundWork();
   RgbaImage got = window.Draw(twelve);
   EXPECT_FALSE(window.renderer().incomplete());
-  const SDL_Rect drawn = window.renderer().drawnArea();
-  EXPECT_GT(drawn.w * drawn.h, 0);
-  EXPECT_LT(drawn.w * drawn.h, 400 * 600 / 4);
+  int drawn = 0;
+  for (const SDL_Rect& r : window.renderer().drawnAreas()) drawn += r.w * r.h;
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, 400 * 600 / 4);
   EXPECT_EQ(Differing(got, reference(twelve), 8), 0);
 
   // The score counts up: the old one stays until the new one is rastered.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/sdl/PicturePainter.h"
@@ -74,6 +75,78 @@ TEST(PicturePainterTest, StaysInsideTheClipAndTintsColourAndOpacity) {
   SDL_Surface* other = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 16, SDL_PIXELFORMAT_RGB565);
   EXPECT_FALSE(PicturePainter::Paint(other, {0, 0, 8, 8}, kSource, {4, 4, 4, 4, 0, false})) << "not a 32-bit surface";
   SDL_FreeSurface(other);
+}
+
+// Plain copies (a picture at its own size, upright) go four pixels at a time: every kind of
+// texel (clear, opaque, partly covered) and a row length that leaves a remainder must blend as
+// premultiplied "over" does, tinted or not.
+TEST(PicturePainterTest, UprightCopiesBlendEveryTexelAsOverDoes) {
+  constexpr int kWidth = 11, kHeight = 3;
+  std::vector<uint32_t> picture(kWidth * kHeight);
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const uint32_t a = i % 4 == 0 ? 0 : i % 4 == 1 ? 255 : static_cast<uint32_t>(37 * i % 256);
+    const uint32_t r = a * 3 / 4, g = a / 3, b = a * ((i * 5) % 8) / 8;  // premultiplied: never above alpha
+    picture[i] = (a << 24) | (r << 16) | (g << 8) | b;
+  }
+  const PicturePainter::Source source{picture.data(), kWidth, kHeight, kWidth * 4};
+  constexpr uint32_t kUnder = 0xff306090u;
+  for (const SDL_Color tint : {SDL_Color{255, 255, 255, 255}, SDL_Color{200, 100, 50, 160}}) {
+    Canvas canvas;
+    SDL_FillRect(canvas.surface, nullptr, kUnder);
+    ASSERT_TRUE(PicturePainter::Paint(canvas.surface, {0, 0, 120, 100}, source,
+                                      {10 + kWidth / 2.0f, 20 + kHeight / 2.0f, kWidth, kHeight, 0, false}, tint));
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t p = picture[y * kWidth + x], got = canvas.at(10 + x, 20 + y);
+        const double alpha = ((p >> 24) / 255.0) * (tint.a / 255.0);
+        const int factors[4] = {tint.b, tint.g, tint.r, 255};
+        for (int shift = 0, i = 0; shift < 32; shift += 8, ++i) {
+          const double source = ((p >> shift) & 0xff) * (factors[i] / 255.0) * (tint.a / 255.0);
+          const double want = source + ((kUnder >> shift) & 0xff) * (1 - alpha);
+          EXPECT_NEAR(static_cast<double>((got >> shift) & 0xff), want, 3.0)
+              << "texel " << x << "," << y << " channel " << shift / 8 << " tint alpha " << int{tint.a};
+        }
+      }
+    }
+    EXPECT_EQ(canvas.at(9, 20), kUnder) << "nothing left of the picture";
+    EXPECT_EQ(canvas.at(10 + kWidth, 20), kUnder) << "nothing right of the picture";
+  }
+}
+
+// A turned picture is smoothed several pixels at a time: inside it, each pixel must be the
+// bilinear mix of the four texels around the point it maps back to (turned about the centre,
+// counter-clockwise as seen), whatever the lane it was computed in.
+TEST(PicturePainterTest, TurnedSamplesMixTheFourTexelsAroundThem) {
+  constexpr int kWidth = 24, kHeight = 16;
+  std::vector<uint32_t> picture(kWidth * kHeight);
+  for (size_t i = 0; i < picture.size(); ++i) {
+    const uint32_t n = static_cast<uint32_t>(i) * 2654435761u;  // neighbours differ a lot
+    picture[i] = 0xff000000u | (n >> 8 & 0xffffffu);
+  }
+  const PicturePainter::Source source{picture.data(), kWidth, kHeight, kWidth * 4};
+  Canvas canvas;
+  const float cx = 60.3f, cy = 50.6f, degrees = 30;
+  ASSERT_TRUE(PicturePainter::Paint(canvas.surface, {0, 0, 120, 100}, source, {cx, cy, kWidth, kHeight, degrees, false}));
+  const double radians = degrees * 3.14159265358979323846 / 180, cs = std::cos(radians), sn = std::sin(radians);
+  int checked = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double u = cs * dx - sn * dy + kWidth / 2.0 - 0.5, v = sn * dx + cs * dy + kHeight / 2.0 - 0.5;
+      if (u < 0.05 || v < 0.05 || u > kWidth - 1.05 || v > kHeight - 1.05) continue;
+      const int iu = static_cast<int>(u), iv = static_cast<int>(v);
+      const double fx = u - iu, fy = v - iv;
+      const uint32_t got = canvas.at(x, y);
+      for (int shift = 0; shift < 24; shift += 8) {
+        auto c = [&](int tx, int ty) { return static_cast<double>((picture[ty * kWidth + tx] >> shift) & 0xff); };
+        const double want = (c(iu, iv) * (1 - fx) + c(iu + 1, iv) * fx) * (1 - fy) +
+                            (c(iu, iv + 1) * (1 - fx) + c(iu + 1, iv + 1) * fx) * fy;
+        ASSERT_NEAR(static_cast<double>((got >> shift) & 0xff), want, 3.0) << "pixel " << x << "," << y;
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 250);
 }
 
 }  // namespace

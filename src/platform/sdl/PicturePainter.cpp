@@ -67,6 +67,11 @@ class Tint {
   }
   bool plain() const { return plain_; }
   bool invisible() const { return alpha_ == 0; }
+  // Factors of up to 256 each channel is multiplied by (then divided by 256).
+  uint32_t alpha() const { return alpha_; }
+  uint32_t red() const { return red_; }
+  uint32_t green() const { return green_; }
+  uint32_t blue() const { return blue_; }
   uint32_t operator()(uint32_t p) const {
     if (plain_) return p;
     return ((((p >> 24) & 0xff) * alpha_ >> 8) << 24) | ((((p >> 16) & 0xff) * red_ >> 8) << 16) |
@@ -86,13 +91,130 @@ const uint32_t* SourceRow(const PicturePainter::Source& s, int y) {
   return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(s.pixels) + static_cast<size_t>(y) * s.pitch);
 }
 
+#if defined(__SSE2__)
+// Four pixels of Over(tint(source), destination) at once, with the same sums as the scalar
+// functions above, so both give the same bytes.
+class OverFour {
+ public:
+  explicit OverFour(const Tint& tint)
+      : plain_(tint.plain()),
+        tint_(_mm_set_epi16(static_cast<short>(tint.alpha()), static_cast<short>(tint.red()),
+                            static_cast<short>(tint.green()), static_cast<short>(tint.blue()),
+                            static_cast<short>(tint.alpha()), static_cast<short>(tint.red()),
+                            static_cast<short>(tint.green()), static_cast<short>(tint.blue()))) {}
+
+  void operator()(const uint32_t* from, uint32_t* to) const {
+    Blend(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)), to);
+  }
+
+  void Blend(__m128i source, uint32_t* to) const {
+    if (!plain_) source = _mm_packus_epi16(Tinted(_mm_unpacklo_epi8(source, zero_)),
+                                           Tinted(_mm_unpackhi_epi8(source, zero_)));
+    // Clear texels (most of a turned picture's corners) and opaque ones need no arithmetic.
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alpha_), zero_));
+    if (clear == 0xffff) return;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(source, alpha_), alpha_)) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), source);
+      return;
+    }
+    const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+    const __m128i low = Kept(_mm_unpacklo_epi8(destination, zero_), _mm_unpacklo_epi8(source, zero_));
+    const __m128i high = Kept(_mm_unpackhi_epi8(destination, zero_), _mm_unpackhi_epi8(source, zero_));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(source, _mm_packus_epi16(low, high)));
+  }
+
+ private:
+  // Two pixels in 16-bit lanes, each channel times its tint factor (up to 256).
+  __m128i Tinted(__m128i lanes) const { return _mm_srli_epi16(_mm_mullo_epi16(lanes, tint_), 8); }
+  // The destination's two pixels times what their sources leave: 256 - (a + a / 128).
+  static __m128i Kept(__m128i destination, __m128i source) {
+    __m128i alpha = _mm_shufflelo_epi16(source, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), _mm_add_epi16(alpha, _mm_srli_epi16(alpha, 7)));
+    return _mm_srli_epi16(_mm_mullo_epi16(destination, keep), 8);
+  }
+
+  bool plain_;
+  __m128i tint_;
+  friend class SmoothFour;
+  const __m128i zero_ = _mm_setzero_si128();
+  const __m128i alpha_ = _mm_set1_epi32(static_cast<int>(0xff000000u));
+};
+
+// Four smoothed samples at once, each from the four texels around it (all inside the picture):
+// the texels are gathered one by one, then weighed in 16-bit lanes with the same sums as
+// Bilinear, so the result is the same to the bit.
+class SmoothFour {
+ public:
+  SmoothFour(const PicturePainter::Source& source, const OverFour& over)
+      : pixels_(source.pixels), rowPixels_(static_cast<size_t>(source.pitch) / 4), over_(over) {}
+
+  // Samples at fu, fu + stepU, ... (16.16 texel coordinates), blended into to[0..3].
+  void operator()(int32_t fu, int32_t fv, int32_t stepU, int32_t stepV, uint32_t* to) const {
+    const uint32_t* t0 = At(fu, fv);
+    const uint32_t* t1 = At(fu + stepU, fv + stepV);
+    const uint32_t* t2 = At(fu + 2 * stepU, fv + 2 * stepV);
+    const uint32_t* t3 = At(fu + 3 * stepU, fv + 3 * stepV);
+    // Built in registers: four stores read back as one load would stall on every group.
+    const __m128i a = Gather(t0[0], t1[0], t2[0], t3[0]), b = Gather(t0[1], t1[1], t2[1], t3[1]);
+    const __m128i c = Gather(t0[rowPixels_], t1[rowPixels_], t2[rowPixels_], t3[rowPixels_]);
+    const __m128i d = Gather(t0[rowPixels_ + 1], t1[rowPixels_ + 1], t2[rowPixels_ + 1], t3[rowPixels_ + 1]);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero_)) == 0xffff) {
+      return;  // outside the shape: nothing to blend
+    }
+    const __m128i us = _mm_set_epi32(fu + 3 * stepU, fu + 2 * stepU, fu + stepU, fu);
+    const __m128i vs = _mm_set_epi32(fv + 3 * stepV, fv + 2 * stepV, fv + stepV, fv);
+    const __m128i fx = Fraction(us), fy = Fraction(vs);
+    // Each pixel's weight in its four channel lanes: pixels 0 and 1 low, 2 and 3 high.
+    const __m128i fxLow = _mm_unpacklo_epi32(fx, fx), fxHigh = _mm_unpackhi_epi32(fx, fx);
+    const __m128i fyLow = _mm_unpacklo_epi32(fy, fy), fyHigh = _mm_unpackhi_epi32(fy, fy);
+    const __m128i low = Mix(Mix(Low(a), Low(b), fxLow), Mix(Low(c), Low(d), fxLow), fyLow);
+    const __m128i high = Mix(Mix(High(a), High(b), fxHigh), Mix(High(c), High(d), fxHigh), fyHigh);
+    over_.Blend(_mm_packus_epi16(low, high), to);
+  }
+
+ private:
+  const uint32_t* At(int32_t fu, int32_t fv) const {
+    return pixels_ + static_cast<size_t>(fv >> 16) * rowPixels_ + (fu >> 16);
+  }
+  static __m128i Gather(uint32_t p0, uint32_t p1, uint32_t p2, uint32_t p3) {
+    return _mm_set_epi32(static_cast<int>(p3), static_cast<int>(p2), static_cast<int>(p1), static_cast<int>(p0));
+  }
+  __m128i Low(__m128i p) const { return _mm_unpacklo_epi8(p, zero_); }
+  __m128i High(__m128i p) const { return _mm_unpackhi_epi8(p, zero_); }
+  // The 8-bit fraction of each 16.16 coordinate, twice over in 16-bit lanes: f0 f0 f1 f1 ...
+  __m128i Fraction(__m128i fixed) const {
+    const __m128i f = _mm_and_si128(_mm_srli_epi32(fixed, 8), _mm_set1_epi32(0xff));
+    const __m128i words = _mm_packs_epi32(f, f);  // f0 f1 f2 f3 f0 f1 f2 f3
+    return _mm_unpacklo_epi16(words, words);
+  }
+  // (a × (256 − f) + b × f) / 256 in each lane.
+  static __m128i Mix(__m128i a, __m128i b, __m128i f) {
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, g), _mm_mullo_epi16(b, f)), 8);
+  }
+
+  const uint32_t* pixels_;
+  size_t rowPixels_;
+  const OverFour& over_;
+  const __m128i zero_ = _mm_setzero_si128();
+};
+#endif
+
 // An unscaled, unturned picture on whole pixels: a plain blend, row by row.
 void PaintUpright(SDL_Surface* target, const SDL_Rect& area, int left, int top, const PicturePainter::Source& source,
                   const Tint& tint) {
+#if defined(__SSE2__)
+  const OverFour over(tint);
+#endif
   for (int y = area.y; y < area.y + area.h; ++y) {
     const uint32_t* from = SourceRow(source, y - top) + (area.x - left);
     uint32_t* to = Row(target, y) + area.x;
-    for (int x = 0; x < area.w; ++x) to[x] = Over(tint(from[x]), to[x]);
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= area.w; x += 4) over(from + x, to + x);
+#endif
+    for (; x < area.w; ++x) to[x] = Over(tint(from[x]), to[x]);
   }
 }
 
@@ -171,6 +293,10 @@ bool PicturePainter::Paint(SDL_Surface* target, const SDL_Rect& clip, const Sour
   const auto stepV = static_cast<int32_t>(std::lround(stepVx * kOne));
 
   const size_t rowPixels = static_cast<size_t>(source.pitch) / 4;
+#if defined(__SSE2__)
+  const OverFour over(tint);
+  const SmoothFour smoothFour(source, over);
+#endif
   for (int y = area.y; y < area.y + area.h; ++y) {
     const double dx = area.x + 0.5 - placement.centreX, dy = y + 0.5 - placement.centreY;
     const double u = u0(dx, dy), v = v0(dx, dy);
@@ -221,17 +347,34 @@ bool PicturePainter::Paint(SDL_Surface* target, const SDL_Rect& clip, const Sour
     if (!placement.smooth) {
       // The nearest texel: half a texel on, then the same floor.
       int32_t fu = fixedU(first) + 0x8000, fv = fixedV(first) + 0x8000;
-      for (int x = first; x <= last; ++x, fu += stepU, fv += stepV) {
-        const int iu = fu >> 16, iv = fv >> 16;
-        if (iu < 0 || iv < 0 || iu >= w || iv >= h) continue;
-        const uint32_t p = source.pixels[static_cast<size_t>(iv) * rowPixels + iu];
+      auto nearest = [&](int32_t atU, int32_t atV) {
+        const int iu = atU >> 16, iv = atV >> 16;
+        return iu < 0 || iv < 0 || iu >= w || iv >= h ? 0u : source.pixels[static_cast<size_t>(iv) * rowPixels + iu];
+      };
+      int x = first;
+#if defined(__SSE2__)
+      for (; x + 3 <= last; x += 4, fu += 4 * stepU, fv += 4 * stepV) {
+        // Built in registers: four stores read back as one load would stall on every group.
+        const __m128i texels = _mm_set_epi32(static_cast<int>(nearest(fu + 3 * stepU, fv + 3 * stepV)),
+                                             static_cast<int>(nearest(fu + 2 * stepU, fv + 2 * stepV)),
+                                             static_cast<int>(nearest(fu + stepU, fv + stepV)),
+                                             static_cast<int>(nearest(fu, fv)));
+        over.Blend(texels, out + x);
+      }
+#endif
+      for (; x <= last; ++x, fu += stepU, fv += stepV) {
+        const uint32_t p = nearest(fu, fv);
         if (p != 0) out[x] = Over(tint(p), out[x]);
       }
       continue;
     }
     edge(first, innerFirst);
     int32_t fu = fixedU(innerFirst), fv = fixedV(innerFirst);
-    for (int x = innerFirst; x <= innerLast; ++x, fu += stepU, fv += stepV) {
+    int x = innerFirst;
+#if defined(__SSE2__)
+    for (; x + 3 <= innerLast; x += 4, fu += 4 * stepU, fv += 4 * stepV) smoothFour(fu, fv, stepU, stepV, out + x);
+#endif
+    for (; x <= innerLast; ++x, fu += stepU, fv += stepV) {
       const uint32_t* top = source.pixels + static_cast<size_t>(fv >> 16) * rowPixels + (fu >> 16);
       const uint32_t* bottom = top + rowPixels;
       blend(x, top[0], top[1], bottom[0], bottom[1], fu, fv);

@@ -68,6 +68,26 @@ void RoundedPath(cairo_t* cr, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
+// A white rounded rectangle (a disc when both sides are twice the radius) as cairo leaves it:
+// premultiplied, so every channel holds the coverage, ready to be tinted by PicturePainter.
+std::vector<uint32_t> RoundedCoverage(int width, int height, int radius) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+  cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cr = cairo_create(target);
+  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+  if (radius > 0) {
+    RoundedPath(cr, width, height, radius);
+  } else {
+    cairo_rectangle(cr, 0, 0, width, height);
+  }
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  return pixels;
+}
+
 }  // namespace
 
 Letterbox Letterbox::Fit(int outputWidth, int outputHeight, int listWidth, int listHeight) {
@@ -106,11 +126,24 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   const SDL_Rect area{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                       static_cast<int>(std::lround(list.width * lb.scale)),
                       static_cast<int>(std::lround(list.height * lb.scale))};
-  // On a kept picture only what changed is drawn again; otherwise everything, bars included.
-  const SDL_Rect changed = ChangedArea(list, area);
-  const bool whole = SDL_RectEquals(&changed, &area) || !partial_;
-  drawnArea_ = whole ? SDL_Rect{0, 0, outW, outH} : changed;
-  SDL_RenderSetClipRect(renderer_, whole ? nullptr : &changed);
+  std::vector<SDL_Rect> bounds(list.commands.size(), SDL_Rect{0, 0, 0, 0});
+  // Commands drawn with a stand-in (by Bounds for a label, or when drawn) are drawn again next
+  // frame.
+  std::vector<bool> standIns(list.commands.size(), false);
+  if (partial_) {
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+      const uint64_t standInsBefore = StandIns();
+      bounds[i] = Bounds(list.commands[i]);
+      standIns[i] = StandIns() != standInsBefore;
+    }
+  }
+  // On a kept picture only what changed is drawn again, a rectangle at a time; otherwise
+  // everything, bars included.
+  std::vector<SDL_Rect> passes;
+  const bool whole = !partial_ || !ChangedAreas(list, bounds, area, passes);
+  if (whole) passes.assign(1, area);
+  drawnAreas_ = whole ? std::vector<SDL_Rect>{SDL_Rect{0, 0, outW, outH}} : passes;
+  SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   if (whole) {
     // Black bars where the window's aspect differs; the game's area is filled just below, so
@@ -125,43 +158,25 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
     }
   }
   const SDL_Color bg = ToSdl(list.clearColor);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, whole ? &area : &changed);
-
-  shownBounds_.assign(list.commands.size(), SDL_Rect{0, 0, 0, 0});
-  shownStandIns_.assign(list.commands.size(), false);
-  for (size_t i = 0; i < list.commands.size(); ++i) {
-    const engine::DrawCommand& c = list.commands[i];
-    // A command drawn with a stand-in (here, or by Bounds for a label) is drawn again next frame.
-    const uint64_t standInsBefore = StandIns();
-    if (partial_) shownBounds_[i] = Bounds(c);
-    shownStandIns_[i] = StandIns() != standInsBefore;
-    if (drawnArea_.w <= 0 || drawnArea_.h <= 0 || (partial_ && !SDL_HasIntersection(&shownBounds_[i], &drawnArea_))) {
-      if (c.kind == engine::DrawCommand::Kind::Picture) KeepPicture(c);
-      continue;
+  std::vector<bool> drawn(list.commands.size(), false);
+  for (const SDL_Rect& pass : passes) {
+    SDL_RenderSetClipRect(renderer_, &pass);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &pass);
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+      if (partial_ && !SDL_HasIntersection(&bounds[i], &pass)) continue;
+      drawn[i] = true;
+      const uint64_t standInsBefore = StandIns();
+      DrawCommandWithin(list.commands[i], list.height, pass);
+      if (StandIns() != standInsBefore) standIns[i] = true;
     }
-    // Everything stays inside the game's area (and the part drawn again); scroll views narrow it.
-    SDL_Rect clip = area;
-    if (!whole) SDL_IntersectRect(&area, &changed, &clip);
-    if (c.clip.width > 0 && c.clip.height > 0) {
-      const float x0 = lb.offsetX + c.clip.x * lb.scale;
-      const float y0 = lb.offsetY + (list.height - c.clip.y - c.clip.height) * lb.scale;
-      const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                         static_cast<int>(std::ceil(c.clip.width * lb.scale)),
-                         static_cast<int>(std::ceil(c.clip.height * lb.scale))};
-      const SDL_Rect outer = clip;
-      if (!SDL_IntersectRect(&outer, &own, &clip)) continue;
-    }
-    SDL_RenderSetClipRect(renderer_, &clip);
-    switch (c.kind) {
-      case engine::DrawCommand::Kind::Picture: DrawPicture(c); break;
-      case engine::DrawCommand::Kind::Rect: DrawRect(c); break;
-      case engine::DrawCommand::Kind::Gradient: DrawGradient(c); break;
-      case engine::DrawCommand::Kind::Text: DrawText(c); break;
-      case engine::DrawCommand::Kind::Raster: DrawRaster(c); break;
-    }
-    shownStandIns_[i] = StandIns() != standInsBefore;
   }
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    if (!drawn[i] && list.commands[i].kind == engine::DrawCommand::Kind::Picture) KeepPicture(list.commands[i]);
+  }
+  shownBounds_ = std::move(bounds);
+  shownStandIns_ = std::move(standIns);
   if (partial_) {
     shown_ = list;
     lastArea_ = area;
@@ -177,6 +192,7 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
     SDL_DestroyTexture(item.second.first);
     return true;
   });
+  std::erase_if(coverage_, [&](const auto& item) { return frame_ - item.second.lastUsed > 120; });
   std::erase_if(rasters_, [&](auto& item) {
     if (frame_ - item.second.lastUsed <= 120 && !item.second.image.expired()) return false;
     SDL_DestroyTexture(item.second.texture);
@@ -185,6 +201,28 @@ void SdlRenderer::Draw(const engine::DrawList& list) {
   if (discs_.size() > 64) {
     for (auto& [r, texture] : discs_) SDL_DestroyTexture(texture);
     discs_.clear();
+  }
+}
+
+void SdlRenderer::DrawCommandWithin(const engine::DrawCommand& c, int listHeight, const SDL_Rect& pass) {
+  const Letterbox& lb = letterbox_;
+  // Everything stays inside the part drawn again (within the game's area); scroll views narrow it.
+  SDL_Rect clip = pass;
+  if (c.clip.width > 0 && c.clip.height > 0) {
+    const float x0 = lb.offsetX + c.clip.x * lb.scale;
+    const float y0 = lb.offsetY + (listHeight - c.clip.y - c.clip.height) * lb.scale;
+    const SDL_Rect own{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                       static_cast<int>(std::ceil(c.clip.width * lb.scale)),
+                       static_cast<int>(std::ceil(c.clip.height * lb.scale))};
+    if (!SDL_IntersectRect(&pass, &own, &clip)) return;
+  }
+  SDL_RenderSetClipRect(renderer_, &clip);
+  switch (c.kind) {
+    case engine::DrawCommand::Kind::Picture: DrawPicture(c); break;
+    case engine::DrawCommand::Kind::Rect: DrawRect(c); break;
+    case engine::DrawCommand::Kind::Gradient: DrawGradient(c); break;
+    case engine::DrawCommand::Kind::Text: DrawText(c); break;
+    case engine::DrawCommand::Kind::Raster: DrawRaster(c); break;
   }
 }
 
@@ -302,6 +340,27 @@ SDL_Texture* SdlRenderer::RoundedRectTexture(int width, int height, int radius) 
   return texture;
 }
 
+bool SdlRenderer::PaintsShapes() const {
+  return target_ && svg_.policy().painted && PicturePainter::CanPaint(target_);
+}
+
+const std::vector<uint32_t>& SdlRenderer::Coverage(int width, int height, int radius) {
+  const auto key = std::make_tuple(width, height, radius);
+  auto it = coverage_.find(key);
+  if (it == coverage_.end()) it = coverage_.emplace(key, CoverageEntry{RoundedCoverage(width, height, radius)}).first;
+  it->second.lastUsed = frame_;
+  return it->second.pixels;
+}
+
+void SdlRenderer::PaintCoverage(const PicturePainter::Source& source, float cx, float cy, float width, float height,
+                                float degrees, SDL_Color tint) {
+  SDL_Rect clip{0, 0, target_->w, target_->h};
+  if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+  // What SDL queued so far lands first.
+  SDL_RenderFlush(renderer_);
+  PicturePainter::Paint(target_, clip, source, {cx, cy, width, height, degrees, false, true}, tint);
+}
+
 void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
   if (c.color.a <= 0) return;
   const Letterbox& lb = letterbox_;
@@ -315,6 +374,12 @@ void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
 
   if (rotated) {
     const int tw = std::max(1, static_cast<int>(std::lround(w))), th = std::max(1, static_cast<int>(std::lround(h)));
+    if (PaintsShapes()) {
+      // Turned in one pass (confetti: hundreds a frame); SDL's software turn copies each twice.
+      const std::vector<uint32_t>& shape = Coverage(tw, th, static_cast<int>(std::lround(radius)));
+      PaintCoverage({shape.data(), tw, th, tw * 4}, cx, cy, w, h, c.rotation, col);
+      return;
+    }
     SDL_Texture* texture = RoundedRectTexture(tw, th, static_cast<int>(std::lround(radius)));
     if (!texture) return;
     Tint(texture, c.color);
@@ -327,23 +392,34 @@ void SdlRenderer::DrawRect(const engine::DrawCommand& c) {
   const int x0 = static_cast<int>(std::lround(cx - w / 2)), x1 = static_cast<int>(std::lround(cx + w / 2));
   const int y0 = static_cast<int>(std::lround(cy - h / 2)), y1 = static_cast<int>(std::lround(cy + h / 2));
   if (x1 <= x0 || y1 <= y0) return;
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  // An opaque fill is a plain store: SDL's blended fill weighs every pixel even at full opacity.
+  SDL_SetRenderDrawBlendMode(renderer_, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   const int r = std::min({static_cast<int>(std::lround(radius)), (x1 - x0) / 2, (y1 - y0) / 2});
   if (r < 1) {
     FillRect({x0, y0, x1 - x0, y1 - y0});
     return;
   }
-  SDL_Texture* disc = Disc(r);
-  if (!disc) return;
-  Tint(disc, c.color);
   const SDL_Rect corners[4][2] = {
       {{0, 0, r, r}, {x0, y0, r, r}},
       {{r, 0, r, r}, {x1 - r, y0, r, r}},
       {{0, r, r, r}, {x0, y1 - r, r, r}},
       {{r, r, r, r}, {x1 - r, y1 - r, r, r}},
   };
-  for (const auto& [src, dst] : corners) SDL_RenderCopy(renderer_, disc, &src, &dst);
+  if (PaintsShapes()) {
+    // Each corner is a quarter of a disc, blended as it is (SDL's tinted copy weighs every pixel
+    // several times over).
+    const std::vector<uint32_t>& disc = Coverage(2 * r, 2 * r, r);
+    for (const auto& [src, dst] : corners) {
+      const PicturePainter::Source quarter{disc.data() + static_cast<size_t>(src.y) * 2 * r + src.x, r, r, 2 * r * 4};
+      PaintCoverage(quarter, dst.x + r / 2.0f, dst.y + r / 2.0f, static_cast<float>(r), static_cast<float>(r), 0, col);
+    }
+  } else {
+    SDL_Texture* disc = Disc(r);
+    if (!disc) return;
+    Tint(disc, c.color);
+    for (const auto& [src, dst] : corners) SDL_RenderCopy(renderer_, disc, &src, &dst);
+  }
   const SDL_Rect fills[3] = {
       {x0 + r, y0, x1 - x0 - 2 * r, y1 - y0},
       {x0, y0 + r, r, y1 - y0 - 2 * r},
@@ -549,24 +625,32 @@ SDL_Rect SdlRenderer::Bounds(const engine::DrawCommand& c) {
           static_cast<int>(std::ceil(maxY + kMargin)) - topY};
 }
 
-SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& area) {
-  const bool comparable = partial_ && !redrawAll_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
+bool SdlRenderer::ChangedAreas(const engine::DrawList& list, const std::vector<SDL_Rect>& bounds, const SDL_Rect& area,
+                               std::vector<SDL_Rect>& out) {
+  out.clear();
+  const bool comparable = !redrawAll_ && lastArea_.w > 0 && SDL_RectEquals(&area, &lastArea_) &&
                           shown_.width == list.width && shown_.height == list.height &&
-                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size();
-  if (!comparable) return area;
-  SDL_Rect changed{0, 0, 0, 0};
-  auto add = [&changed](const SDL_Rect& r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    if (changed.w <= 0) changed = r;
-    else SDL_UnionRect(&changed, &r, &changed);
+                          shown_.clearColor == list.clearColor && shownBounds_.size() == shown_.commands.size() &&
+                          shownStandIns_.size() == shown_.commands.size();
+  if (!comparable || area.w <= 0 || area.h <= 0) return false;
+  // What changed is marked on a grid of tiles, and the marked tiles go back as a few rectangles:
+  // confetti at the top and a card in the middle are drawn again, not everything between them.
+  const int columns = (area.w + kTile - 1) / kTile, rows = (area.h + kTile - 1) / kTile;
+  std::vector<uint8_t> marked(static_cast<size_t>(columns) * rows, 0);
+  auto mark = [&](const SDL_Rect& r) {
+    SDL_Rect inside;
+    if (r.w <= 0 || r.h <= 0 || !SDL_IntersectRect(&r, &area, &inside)) return;
+    const int x0 = (inside.x - area.x) / kTile, x1 = (inside.x + inside.w - 1 - area.x) / kTile;
+    const int y0 = (inside.y - area.y) / kTile, y1 = (inside.y + inside.h - 1 - area.y) / kTile;
+    for (int y = y0; y <= y1; ++y) std::fill_n(&marked[static_cast<size_t>(y) * columns + x0], x1 - x0 + 1, 1);
   };
   const std::vector<engine::DrawCommand>& before = shown_.commands;
   const std::vector<engine::DrawCommand>& now = list.commands;
   if (before.size() == now.size()) {
     for (size_t i = 0; i < now.size(); ++i) {
       if (!shownStandIns_[i] && engine::DrawList::CommandLooksLike(before[i], now[i])) continue;
-      add(shownBounds_[i]);
-      add(Bounds(now[i]));
+      mark(shownBounds_[i]);
+      mark(bounds[i]);
     }
   } else {
     // Particles are born and die every frame, so the lists differ in length: what both share at
@@ -578,20 +662,48 @@ SDL_Rect SdlRenderer::ChangedArea(const engine::DrawList& list, const SDL_Rect& 
            engine::DrawList::CommandLooksLike(before[before.size() - 1 - back], now[now.size() - 1 - back])) {
       ++back;
     }
-    for (size_t i = front; i + back < before.size(); ++i) add(shownBounds_[i]);
-    for (size_t i = front; i + back < now.size(); ++i) add(Bounds(now[i]));
+    for (size_t i = front; i + back < before.size(); ++i) mark(shownBounds_[i]);
+    for (size_t i = front; i + back < now.size(); ++i) mark(bounds[i]);
     // What lines up but was drawn with a stand-in is drawn again with its own raster.
     auto again = [&](size_t was, size_t is) {
       if (!shownStandIns_[was]) return;
-      add(shownBounds_[was]);
-      add(Bounds(now[is]));
+      mark(shownBounds_[was]);
+      mark(bounds[is]);
     };
     for (size_t i = 0; i < front; ++i) again(i, i);
     for (size_t k = 0; k < back; ++k) again(before.size() - 1 - k, now.size() - 1 - k);
   }
-  SDL_Rect inside{0, 0, 0, 0};
-  if (changed.w > 0 && !SDL_IntersectRect(&changed, &area, &inside)) inside = {0, 0, 0, 0};
-  return inside;
+  // Runs of marked tiles along each row; a run lying just under one of the same span above
+  // lengthens that rectangle.
+  size_t markedTiles = 0;
+  std::vector<size_t> openAbove;  // rectangles that reached the row above
+  for (int y = 0; y < rows; ++y) {
+    std::vector<size_t> open;
+    for (int x = 0; x < columns;) {
+      if (!marked[static_cast<size_t>(y) * columns + x]) {
+        ++x;
+        continue;
+      }
+      int end = x;
+      while (end < columns && marked[static_cast<size_t>(y) * columns + end]) ++end;
+      markedTiles += static_cast<size_t>(end - x);
+      const SDL_Rect run{area.x + x * kTile, area.y + y * kTile, (end - x) * kTile, kTile};
+      auto above = std::find_if(openAbove.begin(), openAbove.end(),
+                                [&](size_t k) { return out[k].x == run.x && out[k].w == run.w; });
+      if (above != openAbove.end()) {
+        out[*above].h += kTile;
+        open.push_back(*above);
+      } else {
+        out.push_back(run);
+        open.push_back(out.size() - 1);
+      }
+      x = end;
+    }
+    openAbove = std::move(open);
+  }
+  for (SDL_Rect& r : out) SDL_IntersectRect(&r, &area, &r);
+  // Past most of the area one pass over all of it costs less than many.
+  return markedTiles * 10 < static_cast<size_t>(columns) * rows * 7;
 }
 
 RgbaImage SdlRenderer::CaptureFrame() const {

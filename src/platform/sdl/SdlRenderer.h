@@ -5,9 +5,12 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/draw/DrawList.h"
 #include "engine/services/InstallPaths.h"
+#include "platform/sdl/PicturePainter.h"
 #include "platform/sdl/RgbaImage.h"
 #include "platform/sdl/SvgRasterizer.h"
 #include "platform/sdl/TextRenderer.h"
@@ -52,10 +55,11 @@ class SdlRenderer {
   void Draw(const engine::DrawList& list);
 
   // For an output that keeps its pixels between frames (a window surface): Draw then draws
-  // again only the part where the list changed since the last Draw, and drawnArea() says where.
+  // again only the parts where the list changed since the last Draw, and drawnAreas() says where.
   void SetPartialRedraw(bool partial) { partial_ = partial; }
-  // Output pixels the last Draw changed (all of the output without partial redraw).
-  const SDL_Rect& drawnArea() const { return drawnArea_; }
+  // Output rectangles the last Draw changed (all of the output without partial redraw; none
+  // when nothing changed). They do not overlap.
+  const std::vector<SDL_Rect>& drawnAreas() const { return drawnAreas_; }
   // The next Draw draws everything (the output lost its pixels).
   void RedrawAll() { redrawAll_ = true; }
 
@@ -107,12 +111,24 @@ class SdlRenderer {
   static uint64_t TextPlace(const engine::DrawCommand& c);
   // Output pixels a command covers, or an empty rectangle.
   SDL_Rect Bounds(const engine::DrawCommand& c);
-  SDL_Rect ChangedArea(const engine::DrawList& list, const SDL_Rect& area);
+  // Where `list` differs from the one on the output, as rectangles of whole tiles inside `area`
+  // (`bounds`: where each of its commands lands); false when all of it has to be drawn.
+  bool ChangedAreas(const engine::DrawList& list, const std::vector<SDL_Rect>& bounds, const SDL_Rect& area,
+                    std::vector<SDL_Rect>& out);
+  static constexpr int kTile = 32;
+  // Draws one command, clipped to `pass` and to its own clip rectangle.
+  void DrawCommandWithin(const engine::DrawCommand& c, int listHeight, const SDL_Rect& pass);
   SDL_Texture* Disc(int radius);
   // A filled rectangle in the current draw colour and blend mode, within the clip rectangle.
   void FillRect(const SDL_Rect& rect);
   bool BlendIntoTarget(const SDL_Rect& rect, SDL_Color color);
   SDL_Texture* RoundedRectTexture(int width, int height, int radius);
+  // Shapes are blended by PicturePainter (a software window) rather than SDL.
+  bool PaintsShapes() const;
+  // A white rounded rectangle's premultiplied coverage, width × height, kept while in use.
+  const std::vector<uint32_t>& Coverage(int width, int height, int radius);
+  void PaintCoverage(const PicturePainter::Source& source, float cx, float cy, float width, float height,
+                     float degrees, SDL_Color tint);
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_ = nullptr;
@@ -122,6 +138,12 @@ class SdlRenderer {
   // White anti-aliased discs (rounded corners) and whole rounded rectangles (rotated ones).
   std::map<int, SDL_Texture*> discs_;
   std::map<std::tuple<int, int, int>, std::pair<SDL_Texture*, uint64_t>> roundedRects_;
+  // The same shapes as coverage for PicturePainter, by width, height and radius.
+  struct CoverageEntry {
+    std::vector<uint32_t> pixels;
+    uint64_t lastUsed = 0;
+  };
+  std::map<std::tuple<int, int, int>, CoverageEntry> coverage_;
   // Run-time pictures (clip frames) by identity; the weak pointer tells a reused address apart.
   struct RasterEntry {
     std::weak_ptr<const engine::RasterImage> image;
@@ -139,7 +161,7 @@ class SdlRenderer {
   // Which commands of the shown list were drawn with a stand-in for a raster still on its way:
   // those are drawn again by the next Draw, and nothing else on their account.
   std::vector<bool> shownStandIns_;
-  SDL_Rect drawnArea_{0, 0, 0, 0};
+  std::vector<SDL_Rect> drawnAreas_;
 };
 
 bool WritePng(const RgbaImage& image, const std::string& path);

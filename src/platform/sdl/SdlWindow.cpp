@@ -291,8 +291,8 @@ void SdlWindow::Present() {
     return;
   }
   SDL_RenderFlush(sdlRenderer_);
-  const SDL_Rect& area = renderer_->drawnArea();
-  if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+  const std::vector<SDL_Rect>& areas = renderer_->drawnAreas();
+  if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
 }
 
 void SdlWindow::WaitForNextFrame() {
