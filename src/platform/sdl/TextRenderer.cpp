@@ -6,13 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <mutex>
-#include <thread>
+#include <utility>
 
 #include "engine/services/Log.h"
+#include "platform/services/WorkerThread.h"
 
 namespace platform {
 namespace {
@@ -189,70 +188,39 @@ std::vector<TextRenderer::Face> TextRenderer::SystemFaces() {
   return faces;
 }
 
-// Rasters labels on its own thread with a TextRenderer of its own (fonts are never shared between
-// threads); the results wait as surfaces until the drawing thread takes them.
+// Rasters labels on its own thread with a TextRenderer of its own, whose fonts only that thread
+// uses; the results wait as surfaces until the drawing thread takes them.
 class TextRenderer::Worker {
  public:
-  explicit Worker(std::vector<Face> faces) : faces_(std::move(faces)), thread_([this] { Run(); }) {}
+  explicit Worker(std::vector<Face> faces) : fonts_(nullptr, std::move(faces)) {
+    // The window is still opening: the fonts are ready before the first label is asked for.
+    thread_.Post([this] { fonts_.Warm(); });
+  }
   ~Worker() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    thread_.WaitIdle();
     for (Done& d : done_) SDL_FreeSurface(d.surface);
   }
 
   void Push(Job job) {
-    {
+    thread_.Post([this, job = std::move(job)] {
+      SDL_Surface* surface = fonts_.RenderSurface(job.utf8, job.style, job.horizontalAlign);
       std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
+      done_.push_back({job.key, job.place, surface});
+    });
   }
 
   std::vector<Done> Take() {
     std::lock_guard lock(mutex_);
-    std::vector<Done> out(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.end()));
-    done_.clear();
-    return out;
+    return std::exchange(done_, {});
   }
 
-  void WaitIdle() {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
-  }
+  void WaitIdle() { thread_.WaitIdle(); }
 
  private:
-  void Run() {
-    TextRenderer fonts(nullptr, faces_);
-    // The window is still opening: the fonts are ready before the first label is asked for.
-    fonts.Warm();
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-      if (stop_) return;
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
-      busy_ = true;
-      lock.unlock();
-      SDL_Surface* surface = fonts.RenderSurface(job.utf8, job.style, job.horizontalAlign);
-      lock.lock();
-      done_.push_back({std::move(job.key), job.place, surface});
-      busy_ = false;
-      if (jobs_.empty()) idle_.notify_all();
-    }
-  }
-
-  std::vector<Face> faces_;
+  TextRenderer fonts_;
   std::mutex mutex_;
-  std::condition_variable wake_, idle_;
-  std::deque<Job> jobs_;
-  std::deque<Done> done_;
-  bool busy_ = false;
-  bool stop_ = false;
-  std::thread thread_;  // last: starts once everything above exists
+  std::vector<Done> done_;
+  WorkerThread thread_;  // last: stops before the fonts close
 };
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::vector<Face> faces) : renderer_(renderer), faces_(std::move(faces)) {
