@@ -28,14 +28,12 @@ void Tint(SDL_Texture* texture, engine::Color c) {
   SDL_SetTextureAlphaMod(texture, Byte(c.a));
 }
 
-// A white shape drawn by cairo into a new texture (anti-aliased edges, straight alpha).
+// Fills the path white into cleared ARGB pixels, as cairo leaves them: premultiplied, so every
+// channel holds the coverage.
 template <class Path>
-SDL_Texture* CairoShape(SDL_Renderer* renderer, int width, int height, Path&& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface) return nullptr;
-  SDL_FillRect(surface, nullptr, 0);
-  cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
-                                                                CAIRO_FORMAT_ARGB32, width, height, surface->pitch);
+void FillWhite(void* pixels, int width, int height, int pitch, Path&& path) {
+  cairo_surface_t* target =
+      cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, pitch);
   cairo_t* cr = cairo_create(target);
   cairo_set_source_rgba(cr, 1, 1, 1, 1);
   path(cr);
@@ -43,6 +41,15 @@ SDL_Texture* CairoShape(SDL_Renderer* renderer, int width, int height, Path&& pa
   cairo_destroy(cr);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
+}
+
+// A white shape drawn by cairo into a new texture (anti-aliased edges, straight alpha).
+template <class Path>
+SDL_Texture* CairoShape(SDL_Renderer* renderer, int width, int height, Path&& path) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, 0);
+  FillWhite(surface->pixels, width, height, surface->pitch, path);
   // White premultiplied equals white straight except for the colour channels of partly covered
   // pixels; set them back to white so tinting gives the exact colour.
   for (int y = 0; y < height; ++y) {
@@ -68,23 +75,21 @@ void RoundedPath(cairo_t* cr, double w, double h, double r) {
   cairo_close_path(cr);
 }
 
-// A white rounded rectangle (a disc when both sides are twice the radius) as cairo leaves it:
-// premultiplied, so every channel holds the coverage, ready to be tinted by PicturePainter.
-std::vector<uint32_t> RoundedCoverage(int width, int height, int radius) {
-  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
-  cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                CAIRO_FORMAT_ARGB32, width, height, width * 4);
-  cairo_t* cr = cairo_create(target);
-  cairo_set_source_rgba(cr, 1, 1, 1, 1);
+// A rounded rectangle's outline, or a plain one without a radius.
+void RoundedOrPlainPath(cairo_t* cr, int width, int height, int radius) {
   if (radius > 0) {
     RoundedPath(cr, width, height, radius);
   } else {
     cairo_rectangle(cr, 0, 0, width, height);
   }
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
+}
+
+// A white rounded rectangle (a disc when both sides are twice the radius), premultiplied,
+// ready to be tinted by PicturePainter.
+std::vector<uint32_t> RoundedCoverage(int width, int height, int radius) {
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0);
+  FillWhite(pixels.data(), width, height, width * 4,
+            [&](cairo_t* cr) { RoundedOrPlainPath(cr, width, height, radius); });
   return pixels;
 }
 
@@ -329,13 +334,8 @@ SDL_Texture* SdlRenderer::RoundedRectTexture(int width, int height, int radius) 
     it->second.second = frame_;
     return it->second.first;
   }
-  SDL_Texture* texture = CairoShape(renderer_, width, height, [&](cairo_t* cr) {
-    if (radius > 0) {
-      RoundedPath(cr, width, height, radius);
-    } else {
-      cairo_rectangle(cr, 0, 0, width, height);
-    }
-  });
+  SDL_Texture* texture =
+      CairoShape(renderer_, width, height, [&](cairo_t* cr) { RoundedOrPlainPath(cr, width, height, radius); });
   roundedRects_.emplace(key, std::make_pair(texture, frame_));
   return texture;
 }
