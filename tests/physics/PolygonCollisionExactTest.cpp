@@ -26,6 +26,7 @@ namespace {
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool SameBits(b2Vec2 a, b2Vec2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
 
+#if defined(CRITTER_BOX2D_PATCHED)
 bool SameManifold(const b2Manifold& a, const b2Manifold& b) {
   if (a.pointCount != b.pointCount) return false;
   if (a.pointCount == 0) return true;
@@ -39,6 +40,7 @@ bool SameManifold(const b2Manifold& a, const b2Manifold& b) {
   }
   return true;
 }
+#endif
 
 class RandomPolygons {
  public:
