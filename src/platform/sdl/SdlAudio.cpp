@@ -49,35 +49,40 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::Prepare(const std::string& clip, bool loop) {
   if (loop || !preparing_.insert(clip).second) return;
-  decoder_->Post([this, clip] { Keep(clip, Load(clip)); });
+  decoder_->Post([this, clip] { Load(clip); });
 }
 
-Mix_Chunk* SdlAudio::Load(const std::string& clip) const {
-  Mix_Chunk* chunk = Mix_LoadWAV((soundDir_ + "/" + clip).c_str());
+bool SdlAudio::Kept(const std::string& clip, Mix_Chunk*& chunk) const {
+  std::lock_guard lock(chunksMutex_);
+  const auto it = chunks_.find(clip);
+  if (it == chunks_.end()) return false;
+  chunk = it->second;
+  return true;
+}
+
+Mix_Chunk* SdlAudio::Load(const std::string& clip) {
+  std::lock_guard load(loadMutex_);
+  Mix_Chunk* chunk = nullptr;
+  if (Kept(clip, chunk)) return chunk;
+  chunk = Mix_LoadWAV((soundDir_ + "/" + clip).c_str());
   if (!chunk) engine::Log::Error("cannot load sound " + clip + ": " + Mix_GetError());
+  std::lock_guard lock(chunksMutex_);
+  chunks_.emplace(clip, chunk);
   return chunk;
 }
 
-Mix_Chunk* SdlAudio::Keep(const std::string& clip, Mix_Chunk* chunk) {
-  std::lock_guard lock(chunksMutex_);
-  const auto [it, added] = chunks_.emplace(clip, chunk);
-  if (!added && chunk && chunk != it->second) Mix_FreeChunk(chunk);
-  return it->second;
-}
-
 Mix_Chunk* SdlAudio::Chunk(const std::string& clip) {
-  {
-    std::lock_guard lock(chunksMutex_);
-    auto it = chunks_.find(clip);
-    if (it != chunks_.end()) return it->second;
-  }
-  // Not prepared, or still being decoded: decoding it here is quicker than waiting in line.
-  return Keep(clip, Load(clip));
+  Mix_Chunk* chunk = nullptr;
+  if (Kept(clip, chunk)) return chunk;
+  // Not prepared, or still being decoded: decoding it here (or taking the decoder's result once
+  // it lands) beats waiting behind the rest of the decoder's queue.
+  return Load(clip);
 }
 
 Mix_Music* SdlAudio::Music(const std::string& clip) {
   auto it = music_.find(clip);
   if (it != music_.end()) return it->second;
+  std::lock_guard load(loadMutex_);
   Mix_Music* music = Mix_LoadMUS((soundDir_ + "/" + clip).c_str());
   if (!music) engine::Log::Error("cannot load music " + clip + ": " + Mix_GetError());
   music_.emplace(clip, music);

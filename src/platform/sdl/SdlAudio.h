@@ -40,13 +40,18 @@ class SdlAudio : public engine::AudioBackend {
  private:
   explicit SdlAudio(std::string soundDir);
   Mix_Chunk* Chunk(const std::string& clip);
-  Mix_Chunk* Load(const std::string& clip) const;
-  // Keeps the first chunk decoded for a clip and frees a later duplicate; returns the one kept.
-  Mix_Chunk* Keep(const std::string& clip, Mix_Chunk* chunk);
+  // The clip's chunk, decoded now unless it was while this waited for the decoder's turn; a clip
+  // that cannot be decoded is kept as nullptr and not tried again.
+  Mix_Chunk* Load(const std::string& clip);
+  // The clip's entry in chunks_, or false when it has none yet.
+  bool Kept(const std::string& clip, Mix_Chunk*& chunk) const;
   Mix_Music* Music(const std::string& clip);
   int ChannelOf(Voice voice) const;
 
   std::string soundDir_;
+  // SDL_mixer's loaders share state: two decodes at once can fail ("Unrecognized audio format"),
+  // so every load, on either thread, holds this. Taken before chunksMutex_, never inside it.
+  std::mutex loadMutex_;
   // Decoded effects; the decoder thread adds to them, the game thread plays them.
   mutable std::mutex chunksMutex_;
   std::map<std::string, Mix_Chunk*> chunks_;
