@@ -61,6 +61,15 @@ class HeadlessRenderTest : public ::testing::Test {
     return list;
   }
 
+  static DrawCommand Picture(const std::string& asset, Vec2 centre, Vec2 size) {
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Picture;
+    c.asset = asset;
+    c.centre = centre;
+    c.size = size;
+    return c;
+  }
+
   static DrawCommand Text(const std::string& text, Vec2 centre, Vec2 size, TextAlign align = TextAlign::MiddleCenter) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Text;
@@ -132,12 +141,7 @@ TEST_F(HeadlessRenderTest, RoundedRectFillsItsQuadButNotItsCorners) {
 TEST_F(HeadlessRenderTest, PictureIsDrawnAntiAliasedWithoutItsHiddenColliderGroup) {
   HeadlessRenderer renderer(1, dir_.string());
   DrawList list = List();
-  DrawCommand pic;
-  pic.kind = DrawCommand::Kind::Picture;
-  pic.asset = "pics/disc.svg";
-  pic.centre = {200, 300};
-  pic.size = {200, 200};  // disc radius 90 px
-  list.commands.push_back(pic);
+  list.commands.push_back(Picture("pics/disc.svg", {200, 300}, {200, 200}));  // disc radius 90 px
   renderer.Draw(list);
   const RgbaImage frame = renderer.CaptureFrame();
   Save(renderer, "render_picture");
@@ -169,11 +173,7 @@ TEST_F(HeadlessRenderTest, PicturesTurnCounterClockwiseAndMirror) {
     SCOPED_TRACE(std::to_string(c.rotation) + (c.flipX ? " mirrored" : ""));
     HeadlessRenderer renderer(1, dir_.string());
     DrawList list = List();
-    DrawCommand pic;
-    pic.kind = DrawCommand::Kind::Picture;
-    pic.asset = "pics/halves.svg";
-    pic.centre = {200, 300};
-    pic.size = {100, 100};
+    DrawCommand pic = Picture("pics/halves.svg", {200, 300}, {100, 100});
     pic.rotation = c.rotation;
     pic.flipX = c.flipX;
     list.commands.push_back(pic);
@@ -310,11 +310,7 @@ TEST_F(HeadlessRenderTest, PartialRedrawGivesTheSamePixelsAsAFullOne) {
     rect.size = {80, 60};
     rect.cornerRadius = 12;
     rect.color = {1, 1, 0, 0.8f};
-    DrawCommand disc;
-    disc.kind = DrawCommand::Kind::Picture;
-    disc.asset = "pics/halves.svg";
-    disc.centre = {250, 400 - shift};
-    disc.size = {120, 120};
+    DrawCommand disc = Picture("pics/halves.svg", {250, 400 - shift}, {120, 120});
     disc.rotation = turn;
     list.commands = {rect, disc};
     // Puffs come and go between the world and the text, as particles do.
@@ -501,11 +497,7 @@ TEST_F(HeadlessRenderTest, PaintedPicturesMatchTheRasterTurnedWhileRastering) {
     SCOPED_TRACE(std::to_string(c.rotation) + (c.flipX ? " mirrored" : ""));
     DrawList list = List();
     for (const char* asset : {"pics/halves.svg", "pics/disc.svg"}) {
-      DrawCommand pic;
-      pic.kind = DrawCommand::Kind::Picture;
-      pic.asset = asset;
-      pic.centre = {asset[5] == 'h' ? 130.3f : 270.6f, 300.4f};
-      pic.size = c.size;
+      DrawCommand pic = Picture(asset, {asset[5] == 'h' ? 130.3f : 270.6f, 300.4f}, c.size);
       pic.rotation = c.rotation;
       pic.flipX = c.flipX;
       pic.color = c.tint;
@@ -562,13 +554,7 @@ TEST_F(HeadlessRenderTest, PaintedShapesMatchSdl) {
 TEST_F(HeadlessRenderTest, WindowDrawsStandInsUntilRastersArriveThenRedrawsOnlyThere) {
   auto frame = [this](const std::string& score) {
     DrawList list = List();
-    DrawCommand pic;
-    pic.kind = DrawCommand::Kind::Picture;
-    pic.asset = "pics/disc.svg";
-    pic.centre = {100, 150};
-    pic.size = {100, 100};
-    pic.color = Color::White();
-    list.commands = {pic, Text(score, {200, 260}, {200, 60})};
+    list.commands = {Picture("pics/disc.svg", {100, 150}, {100, 100}), Text(score, {200, 260}, {200, 60})};
     return list;
   };
   auto reference = [this](const DrawList& list) {
